@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// Stateless text helpers: separated items, parameter strings of the form
+// name=value;name=value, and the few conversions the options need.
+namespace uCommon {
+
+// Full path of the program's executable file.
+QString ModuleFileName();
+// Hexadecimal text to a number in wrapping 32-bit arithmetic; characters that
+// are no hexadecimal digits count as 0.
+int HexToInt(const QString &text);
+
+QString GetItem(const QString &text, int index, const QString &sep, bool ignoreCase, const QString &defaultValue);
+QString GetItemName(const QString &text, int index, bool ignoreCase, const QString &itemSep,
+                    const QString &valueSep);
+QString GetItemValue(const QString &text, int index, const QString &itemSep, const QString &valueSep);
+QString GetParamValue(const QString &params, const QString &name, bool ignoreCase, const QString &itemSep,
+                      const QString &valueSep);
+bool ParamExists(const QString &params, const QString &name, bool ignoreCase, const QString &itemSep,
+                 const QString &valueSep);
+int SubStrCount(const QString &text, const QString &subStr, bool ignoreCase);
+bool IsNumber(const QString &s);
+
+} // namespace uCommon

@@ -1,0 +1,40 @@
+#include "DateTime.h"
+
+#include <QDate>
+#include <QTime>
+#include <cmath>
+
+namespace {
+const QDate kEpoch(1899, 12, 30);
+constexpr double kMsPerDay = 86400000.0;
+} // namespace
+
+namespace DateTime {
+
+TDateTime FromQDateTime(const QDateTime &value)
+{
+    const double days = static_cast<double>(kEpoch.daysTo(value.date()));
+    const double fraction = value.time().msecsSinceStartOfDay() / kMsPerDay;
+    // Before the epoch the fraction counts away from zero, as TDateTime does.
+    return days >= 0 ? days + fraction : days - fraction;
+}
+
+QDateTime ToQDateTime(TDateTime value)
+{
+    const double whole = std::trunc(value);
+    const double fraction = std::fabs(value - whole);
+    qint64 ms = std::llround(fraction * kMsPerDay);
+    qint64 days = static_cast<qint64>(whole);
+    if (ms >= static_cast<qint64>(kMsPerDay)) {
+        ms -= static_cast<qint64>(kMsPerDay);
+        days += value >= 0 ? 1 : -1;
+    }
+    return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+}
+
+TDateTime Now()
+{
+    return FromQDateTime(QDateTime::currentDateTime());
+}
+
+} // namespace DateTime

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// An INI file with the semantics of the Windows profile functions, which
+// "Config.ini" and the language files have always been written for:
+// - every call works on the file itself (read, change, write back); nothing
+//   is cached between calls, so a missing file is no error;
+// - sections and keys are found without regard to letter case; where a
+//   section or key occurs twice, the first one counts;
+// - blanks around keys and values are dropped, a value enclosed in a pair of
+//   quotes loses them, lines starting with ';' are comments;
+// - values are read with at most 2047 characters;
+// - a write replaces the key's value or appends the key at the end of its
+//   section (creating file and section), keeps every other line, the file's
+//   line ends and its encoding; a new file is UTF-8 without a signature;
+// - a failed write throws Exception("Unable to write to <full path>").
+// Reading accepts a UTF-8 or UTF-16 signature; without one the text is UTF-8.
+class TIniFile
+{
+public:
+    explicit TIniFile(QString fileName);
+
+    const QString &FileName() const { return FFileName; }
+
+    QString ReadString(const QString &section, const QString &key, const QString &defaultValue) const;
+    int ReadInteger(const QString &section, const QString &key, int defaultValue) const;
+    bool ReadBool(const QString &section, const QString &key, bool defaultValue) const;
+
+    bool SectionExists(const QString &section) const;
+    bool ValueExists(const QString &section, const QString &key) const;
+
+    // Section names in file order, each once.
+    QStringList ReadSections() const;
+    // Keys of the section in file order, each once.
+    QStringList ReadSection(const QString &section) const;
+    // "key=value" for every key of the section, in file order.
+    QStringList ReadSectionValues(const QString &section) const;
+
+    void WriteString(const QString &section, const QString &key, const QString &value);
+    void WriteInteger(const QString &section, const QString &key, int value);
+    void WriteBool(const QString &section, const QString &key, bool value);
+
+    static constexpr int MaxValueLength = 2047;
+
+private:
+    QString FFileName;
+};

@@ -1,0 +1,27 @@
+#include "ProcessPaths.h"
+#include "uCommon.h"
+#include "uOption.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+struct HexCase
+{
+    const char *text;
+    int expected;
+};
+
+class HexToIntTest : public ::testing::TestWithParam<HexCase>
+{
+};
+
+TEST_P(HexToIntTest, ReadsHexadecimalWithWrapAround)
+{
+    EXPECT_EQ(uCommon::HexToInt(QString::fromUtf8(GetParam().text)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HexToIntTest,
+                         ::testing::Values(HexCase{"", 0}, HexCase{"  ", 0}, HexCase{"04d8", 0x04D8},
+                                           HexCase{"0x04D8", 0x04D8}, HexCase{"12345", 0x12345},
+                                           HexCase{"zz", 0}, HexCase{"-1", 1}, HexCase{" ff\t", 255},
+                                           HexCase{"FFFFFFFF", -1}, HexCase{"123456789", 0x23456789}));
