@@ -1,97 +1,39 @@
 #include "IniFile.h"
 
 #include "Exception.h"
+#include "IniText.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
-#include <limits>
+#include <QSet>
+#include <algorithm>
+#include <optional>
 
 namespace {
 
-enum class Encoding { Utf8, Utf8Bom, Utf16LE, Utf16BE };
-
-struct IniText
+// The file's text; false when it exists but cannot be read, so that a write
+// never replaces a file it could not see.
+bool Load(const QString &fileName, IniText::Text &text)
 {
-    QStringList lines;
-    Encoding encoding = Encoding::Utf8;
-    QString lineEnd = QStringLiteral("\n");
-};
-
-QString Decode(const QByteArray &bytes, Encoding &encoding)
-{
-    auto decodeWith = [&](QStringConverter::Encoding codec, qsizetype skip) {
-        QStringDecoder decoder(codec, QStringConverter::Flag::Stateless);
-        return QString(decoder(bytes.mid(skip)));
-    };
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        encoding = Encoding::Utf8Bom;
-        return decodeWith(QStringConverter::Utf8, 3);
-    }
-    if (bytes.startsWith("\xFF\xFE")) {
-        encoding = Encoding::Utf16LE;
-        return decodeWith(QStringConverter::Utf16LE, 2);
-    }
-    if (bytes.startsWith("\xFE\xFF")) {
-        encoding = Encoding::Utf16BE;
-        return decodeWith(QStringConverter::Utf16BE, 2);
-    }
-    encoding = Encoding::Utf8;
-    // Invalid sequences become U+FFFD rather than failing the whole file.
-    return decodeWith(QStringConverter::Utf8, 0);
-}
-
-QByteArray Encode(const QString &text, Encoding encoding)
-{
-    switch (encoding) {
-    case Encoding::Utf8:
-        return text.toUtf8();
-    case Encoding::Utf8Bom:
-        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    case Encoding::Utf16LE: {
-        QStringEncoder encoder(QStringConverter::Utf16LE);
-        return QByteArray("\xFF\xFE") + QByteArray(encoder(text));
-    }
-    case Encoding::Utf16BE: {
-        QStringEncoder encoder(QStringConverter::Utf16BE);
-        return QByteArray("\xFE\xFF") + QByteArray(encoder(text));
-    }
-    }
-    return text.toUtf8();
-}
-
-// Splits at CR LF, LF or a lone CR; a NUL character is dropped so that a
-// damaged file still reads predictably.
-IniText Load(const QString &fileName)
-{
-    IniText result;
+    text = IniText::Text();
     QFile file(fileName);
+    if (!file.exists())
+        return true;
     if (!file.open(QIODevice::ReadOnly))
-        return result;
-    QString text = Decode(file.readAll(), result.encoding);
-    text.remove(QChar(0));
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    text = IniText::Parse(bytes);
+    return true;
+}
 
-    bool sawCrLf = false;
-    qsizetype start = 0;
-    const qsizetype length = text.size();
-    for (qsizetype i = 0; i < length; ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\n' && c != u'\r')
-            continue;
-        result.lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < length && text.at(i + 1) == u'\n') {
-            sawCrLf = true;
-            ++i;
-        }
-        start = i + 1;
-    }
-    if (start < length)
-        result.lines.append(text.mid(start));
-    if (sawCrLf)
-        result.lineEnd = QStringLiteral("\r\n");
-    return result;
+IniText::Text LoadForReading(const QString &fileName)
+{
+    IniText::Text text;
+    Load(fileName, text);
+    return text;
 }
 
 bool IsSectionLine(const QString &trimmed)
@@ -105,14 +47,24 @@ QString SectionName(const QString &trimmed)
     return trimmed.mid(1, close < 0 ? -1 : close - 1).trimmed();
 }
 
+// The section name of a line; nothing when the line opens no section.
+std::optional<QString> SectionOfLine(const QString &line)
+{
+    const QString trimmed = IniText::Visible(line).trimmed();
+    if (!IsSectionLine(trimmed))
+        return std::nullopt;
+    return SectionName(trimmed);
+}
+
 bool IsComment(const QString &trimmed)
 {
     return trimmed.startsWith(u';');
 }
 
 // Key and value of an entry line; false for lines that hold no entry.
-bool SplitEntry(const QString &line, QString &key, QString &value)
+bool SplitEntry(const QString &rawLine, QString &key, QString &value)
 {
+    const QString line = IniText::Visible(rawLine);
     const qsizetype equals = line.indexOf(u'=');
     if (equals < 0)
         return false;
@@ -133,8 +85,8 @@ bool SameName(const QString &a, const QString &b)
     return QString::compare(a, b, Qt::CaseInsensitive) == 0;
 }
 
-// Line range [first, last) of the entries of the first section named so;
-// first == -1 when there is none.
+// Lines of the first section of that name: the header and the line after the
+// section's last line; header == -1 when there is none.
 struct SectionRange
 {
     qsizetype header = -1;
@@ -145,14 +97,14 @@ SectionRange FindSection(const QStringList &lines, const QString &section)
 {
     SectionRange range;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString trimmed = lines.at(i).trimmed();
-        if (!IsSectionLine(trimmed))
+        const std::optional<QString> name = SectionOfLine(lines.at(i));
+        if (!name)
             continue;
         if (range.header >= 0) {
             range.end = i;
             return range;
         }
-        if (SameName(SectionName(trimmed), section))
+        if (SameName(*name, section))
             range.header = i;
     }
     if (range.header >= 0)
@@ -167,30 +119,57 @@ struct Entry
     qsizetype line;
 };
 
-QList<Entry> Entries(const QStringList &lines, const SectionRange &range)
+// Collects the entries of one section; the first of equal keys counts.
+class EntryCollector
 {
-    QList<Entry> entries;
-    if (range.header < 0)
-        return entries;
-    for (qsizetype i = range.header + 1; i < range.end; ++i) {
+public:
+    void Add(const QString &line, qsizetype index)
+    {
         QString key;
         QString value;
-        if (!SplitEntry(lines.at(i), key, value))
-            continue;
-        const bool seen = std::any_of(entries.cbegin(), entries.cend(),
-                                      [&](const Entry &entry) { return SameName(entry.key, key); });
-        if (!seen)
-            entries.append({key, value, i});
+        if (!SplitEntry(line, key, value))
+            return;
+        const QString folded = key.toCaseFolded();
+        if (FSeen.contains(folded))
+            return;
+        FSeen.insert(folded);
+        FEntries.append({key, value, index});
     }
-    return entries;
+    const QList<Entry> &Entries() const { return FEntries; }
+
+private:
+    QSet<QString> FSeen;
+    QList<Entry> FEntries;
+};
+
+QList<Entry> Entries(const QStringList &lines, const SectionRange &range)
+{
+    EntryCollector collector;
+    for (qsizetype i = range.header + 1; range.header >= 0 && i < range.end; ++i)
+        collector.Add(lines.at(i), i);
+    return collector.Entries();
+}
+
+QString ValueText(const QString &value)
+{
+    return IniText::Clean(value.left(TIniFile::MaxValueLength));
+}
+
+QStringList ValueLines(const QList<Entry> &entries)
+{
+    QStringList values;
+    values.reserve(entries.size());
+    for (const Entry &entry : entries)
+        values.append(IniText::Clean(entry.key) + u'=' + ValueText(entry.value));
+    return values;
 }
 
 bool FindValue(const QString &fileName, const QString &section, const QString &key, QString &value)
 {
-    const IniText text = Load(fileName);
+    const IniText::Text text = LoadForReading(fileName);
     for (const Entry &entry : Entries(text.lines, FindSection(text.lines, section))) {
         if (SameName(entry.key, key)) {
-            value = entry.value.left(TIniFile::MaxValueLength);
+            value = ValueText(entry.value);
             return true;
         }
     }
@@ -203,6 +182,17 @@ QString OneLine(QString text)
     text.replace(u'\r', u' ');
     text.replace(u'\n', u' ');
     return text;
+}
+
+void InsertLine(IniText::Text &text, qsizetype at, const QString &line)
+{
+    text.lines.insert(at, line);
+    text.ends.insert(at, text.newLineEnd);
+    // A last line without an end gets one when something follows it.
+    for (qsizetype i = std::max<qsizetype>(at - 1, 0); i < text.lines.size() - 1; ++i) {
+        if (text.ends.at(i).isEmpty())
+            text.ends[i] = text.newLineEnd;
+    }
 }
 
 } // namespace
@@ -223,9 +213,13 @@ int TIniFile::ReadInteger(const QString &section, const QString &key, int defaul
     bool ok = false;
     if (text.size() >= 3 && (text.startsWith(QLatin1String("0x")) || text.startsWith(QLatin1String("0X")))) {
         const QStringView digits = QStringView(text).mid(2);
-        const qulonglong value = digits.size() <= 8 ? digits.toULongLong(&ok, 16) : 0;
-        return ok && !digits.startsWith(u'+') && !digits.startsWith(u'-') ? static_cast<int>(static_cast<quint32>(value))
-                                                                           : defaultValue;
+        const bool plainDigits = std::all_of(digits.begin(), digits.end(), [](QChar c) {
+            return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        });
+        if (!plainDigits || digits.size() > 8)
+            return defaultValue;
+        const qulonglong value = digits.toULongLong(&ok, 16);
+        return ok ? static_cast<int>(static_cast<quint32>(value)) : defaultValue;
     }
     const int value = text.toInt(&ok, 10);
     return ok ? value : defaultValue;
@@ -238,7 +232,7 @@ bool TIniFile::ReadBool(const QString &section, const QString &key, bool default
 
 bool TIniFile::SectionExists(const QString &section) const
 {
-    const IniText text = Load(FFileName);
+    const IniText::Text text = LoadForReading(FFileName);
     return FindSection(text.lines, section).header >= 0;
 }
 
@@ -251,48 +245,74 @@ bool TIniFile::ValueExists(const QString &section, const QString &key) const
 QStringList TIniFile::ReadSections() const
 {
     QStringList sections;
-    const IniText text = Load(FFileName);
-    for (const QString &line : text.lines) {
-        const QString trimmed = line.trimmed();
-        if (!IsSectionLine(trimmed))
-            continue;
-        const QString name = SectionName(trimmed);
-        if (!sections.contains(name, Qt::CaseInsensitive))
-            sections.append(name);
-    }
+    for (const SectionValues &section : ReadAllSectionValues())
+        sections.append(section.name);
     return sections;
 }
 
 QStringList TIniFile::ReadSection(const QString &section) const
 {
     QStringList keys;
-    const IniText text = Load(FFileName);
+    const IniText::Text text = LoadForReading(FFileName);
     for (const Entry &entry : Entries(text.lines, FindSection(text.lines, section)))
-        keys.append(entry.key);
+        keys.append(IniText::Clean(entry.key));
     return keys;
 }
 
 QStringList TIniFile::ReadSectionValues(const QString &section) const
 {
-    QStringList values;
-    const IniText text = Load(FFileName);
-    for (const Entry &entry : Entries(text.lines, FindSection(text.lines, section)))
-        values.append(entry.key + u'=' + entry.value.left(MaxValueLength));
-    return values;
+    const IniText::Text text = LoadForReading(FFileName);
+    return ValueLines(Entries(text.lines, FindSection(text.lines, section)));
+}
+
+QList<TIniFile::SectionValues> TIniFile::ReadAllSectionValues() const
+{
+    const IniText::Text text = LoadForReading(FFileName);
+    QList<SectionValues> sections;
+    QSet<QString> seen;
+    // Only the first section of a name counts, as for every other read.
+    std::optional<EntryCollector> current;
+    auto finish = [&] {
+        if (current)
+            sections.back().values = ValueLines(current->Entries());
+        current.reset();
+    };
+    for (qsizetype i = 0; i < text.lines.size(); ++i) {
+        const std::optional<QString> name = SectionOfLine(text.lines.at(i));
+        if (!name) {
+            if (current)
+                current->Add(text.lines.at(i), i);
+            continue;
+        }
+        finish();
+        const QString folded = name->toCaseFolded();
+        if (seen.contains(folded))
+            continue;
+        seen.insert(folded);
+        sections.append({IniText::Clean(*name), {}});
+        current.emplace();
+    }
+    finish();
+    return sections;
 }
 
 void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
-    IniText text = Load(FFileName);
+    const QString fullPath = QFileInfo(FFileName).absoluteFilePath();
+    const Exception failure(QStringLiteral("Unable to write to %1").arg(fullPath));
+    IniText::Text text;
+    if (!Load(FFileName, text))
+        throw failure;
+
     const QString line = OneLine(key) + u'=' + OneLine(value);
     const SectionRange range = FindSection(text.lines, section);
     if (range.header < 0) {
-        text.lines.append(u'[' + OneLine(section) + u']');
-        text.lines.append(line);
+        InsertLine(text, text.lines.size(), u'[' + OneLine(section) + u']');
+        InsertLine(text, text.lines.size(), line);
     } else {
         const QList<Entry> entries = Entries(text.lines, range);
-        auto found = std::find_if(entries.cbegin(), entries.cend(),
-                                  [&](const Entry &entry) { return SameName(entry.key, key); });
+        const auto found = std::find_if(entries.cbegin(), entries.cend(),
+                                        [&](const Entry &entry) { return SameName(entry.key, key); });
         if (found != entries.cend()) {
             text.lines[found->line] = line;
         } else {
@@ -301,19 +321,15 @@ void TIniFile::WriteString(const QString &section, const QString &key, const QSt
             qsizetype at = range.end;
             while (at > range.header + 1 && text.lines.at(at - 1).trimmed().isEmpty())
                 --at;
-            text.lines.insert(at, line);
+            InsertLine(text, at, line);
         }
     }
 
-    QString joined = text.lines.join(text.lineEnd);
-    joined += text.lineEnd;
-
-    const QString fullPath = QFileInfo(FFileName).absoluteFilePath();
     QSaveFile file(FFileName);
     // A file that is writable in a folder that is not is still written in place.
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Encode(joined, text.encoding)) < 0 || !file.commit())
-        throw Exception(QStringLiteral("Unable to write to %1").arg(fullPath));
+    if (!file.open(QIODevice::WriteOnly) || file.write(IniText::Serialize(text)) < 0 || !file.commit())
+        throw failure;
 }
 
 void TIniFile::WriteInteger(const QString &section, const QString &key, int value)

@@ -17,6 +17,9 @@
 //   line ends and its encoding; a new file is UTF-8 without a signature;
 // - a failed write throws Exception("Unable to write to <full path>").
 // Reading accepts a UTF-8 or UTF-16 signature; without one the text is UTF-8.
+// A damaged file still reads predictably: bytes that are not UTF-8 read as
+// U+FFFD (and are written back unchanged on lines a write does not touch),
+// NUL characters are ignored, and CR LF, LF and a lone CR all end a line.
 class TIniFile
 {
 public:
@@ -37,6 +40,15 @@ public:
     QStringList ReadSection(const QString &section) const;
     // "key=value" for every key of the section, in file order.
     QStringList ReadSectionValues(const QString &section) const;
+
+    struct SectionValues
+    {
+        QString name;
+        QStringList values; // as ReadSectionValues(name)
+    };
+    // ReadSectionValues for every name of ReadSections, in one reading of
+    // the file (a language file is read whole).
+    QList<SectionValues> ReadAllSectionValues() const;
 
     void WriteString(const QString &section, const QString &key, const QString &value);
     void WriteInteger(const QString &section, const QString &key, int value);
