@@ -16,7 +16,7 @@ enum class Encoding { Utf8, Utf8Bom, Utf16LE, Utf16BE };
 struct Text
 {
     QStringList lines;
-    QStringList ends;                    // "\r\n", "\n", "\r" or "" (last line without an end)
+    QStringList ends; // "\r\n", "\n", "\r" or "" (last line without an end)
     Encoding encoding = Encoding::Utf8;
     QString newLineEnd = QStringLiteral("\n"); // for lines added by a write
 };

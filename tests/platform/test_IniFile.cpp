@@ -56,8 +56,7 @@ struct ReadCase
 };
 
 class IniFileReadString : public IniFileTest, public ::testing::WithParamInterface<ReadCase>
-{
-};
+{};
 
 TEST_P(IniFileReadString, FindsValuesAsTheProfileFunctionsDo)
 {
@@ -103,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(IniFileTest, MissingFileGivesDefaultsAndNoSections)
 {
     const TIniFile ini(PathOf(QStringLiteral("absent.ini")));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("d")),
+              QStringLiteral("d"));
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("A"), QStringLiteral("k"), 7), 7);
     EXPECT_FALSE(ini.SectionExists(QStringLiteral("A")));
     EXPECT_TRUE(ini.ReadSections().isEmpty());
@@ -113,17 +113,20 @@ TEST_F(IniFileTest, MissingFileGivesDefaultsAndNoSections)
 TEST_F(IniFileTest, NulBytesAreIgnored)
 {
     const TIniFile ini(Put(QByteArray("[Ane\0mometer]\nVI\0D=04\0D8\n", 25)));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("Anemometer"), QStringLiteral("VID"), QString()), QStringLiteral("04D8"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Anemometer"), QStringLiteral("VID"), QString()),
+              QStringLiteral("04D8"));
 }
 
 TEST_F(IniFileTest, Utf16FilesWithSignatureAreRead)
 {
-    const QString text = Q("[Sprache]\r\nName=Gr\xC3\xBC\xC3\x9F" "e \xE4\xB8\xAD\r\n");
+    const QString text = Q("[Sprache]\r\nName=Gr\xC3\xBC\xC3\x9F"
+                           "e \xE4\xB8\xAD\r\n");
     for (const QByteArray &bytes : {Utf16(text, QStringConverter::Utf16LE, "\xFF\xFE"),
                                     Utf16(text, QStringConverter::Utf16BE, "\xFE\xFF")}) {
         const TIniFile ini(Put(bytes));
         EXPECT_EQ(ini.ReadString(QStringLiteral("Sprache"), QStringLiteral("Name"), QString()),
-                  Q("Gr\xC3\xBC\xC3\x9F" "e \xE4\xB8\xAD"));
+                  Q("Gr\xC3\xBC\xC3\x9F"
+                    "e \xE4\xB8\xAD"));
     }
     // A damaged file of odd length still reads what it can.
     QByteArray odd = Utf16(QStringLiteral("[A]\nk=v\n"), QStringConverter::Utf16LE, "\xFF\xFE");
@@ -135,7 +138,8 @@ TEST_F(IniFileTest, Utf16FilesWithSignatureAreRead)
 TEST_F(IniFileTest, LongValuesAreCutTo2047Characters)
 {
     const QByteArray longValue(5 * 1024 * 1024, 'x');
-    const TIniFile ini(Put("[A]\nkey=" + longValue + "\nnext=1\n[" + longValue + "]\n" + longValue + "\n[B]\nk=2"));
+    const TIniFile ini(
+        Put("[A]\nkey=" + longValue + "\nnext=1\n[" + longValue + "]\n" + longValue + "\n[B]\nk=2"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("key"), QString()), QString(2047, u'x'));
     EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("next"), QString()), QStringLiteral("1"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("B"), QStringLiteral("k"), QString()), QStringLiteral("2"));
@@ -161,8 +165,7 @@ struct IntegerCase
 };
 
 class IniFileReadInteger : public IniFileTest, public ::testing::WithParamInterface<IntegerCase>
-{
-};
+{};
 
 TEST_P(IniFileReadInteger, ReadsDecimalOrPrefixedHexadecimal)
 {
@@ -196,7 +199,8 @@ TEST_F(IniFileTest, SectionsAndTheirEntriesComeInFileOrderEachOnce)
                            "[Empty]\n"));
     EXPECT_EQ(ini.ReadSections(),
               QStringList({QStringLiteral("PUBLIC"), QStringLiteral("TfrmMain"), QStringLiteral("Empty")}));
-    EXPECT_EQ(ini.ReadSection(QStringLiteral("tfrmmain")), QStringList({QStringLiteral("b"), QStringLiteral("a")}));
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("tfrmmain")),
+              QStringList({QStringLiteral("b"), QStringLiteral("a")}));
     EXPECT_EQ(ini.ReadSectionValues(QStringLiteral("TfrmMain")),
               QStringList({QStringLiteral("b=2"), QStringLiteral("a=x=y")}));
     EXPECT_TRUE(ini.ReadSectionValues(QStringLiteral("Empty")).isEmpty());
@@ -251,8 +255,7 @@ struct WriteCase
 };
 
 class IniFileWrite : public IniFileTest, public ::testing::WithParamInterface<WriteCase>
-{
-};
+{};
 
 TEST_P(IniFileWrite, ChangesOnlyItsOwnLine)
 {
@@ -265,8 +268,9 @@ TEST_P(IniFileWrite, ChangesOnlyItsOwnLine)
 INSTANTIATE_TEST_SUITE_P(
     Table, IniFileWrite,
     ::testing::Values(
-        WriteCase{"replaces_value_keeps_comments_and_spelling", "; mine\n[anemometer]\n  vid = 1 \n\n[Config]\n",
-                  "Anemometer", "VID", "04D8", "; mine\n[anemometer]\nVID=04D8\n\n[Config]\n"},
+        WriteCase{"replaces_value_keeps_comments_and_spelling",
+                  "; mine\n[anemometer]\n  vid = 1 \n\n[Config]\n", "Anemometer", "VID", "04D8",
+                  "; mine\n[anemometer]\nVID=04D8\n\n[Config]\n"},
         WriteCase{"appends_key_before_blank_line", "[A]\nx=1\n\n[B]\ny=2\n", "A", "z", "3",
                   "[A]\nx=1\nz=3\n\n[B]\ny=2\n"},
         WriteCase{"appends_section_after_last_line_without_end", "[A]\nx=1", "B", "y", "2",
@@ -339,5 +343,6 @@ TEST_F(IniFileTest, UnableToWriteNamesTheFullPathOfARelativeName)
         message = error.Message();
     }
     QDir::setCurrent(previous);
-    EXPECT_EQ(message, QStringLiteral("Unable to write to ") + QDir(FDir.path()).filePath(QStringLiteral("Config.ini")));
+    EXPECT_EQ(message, QStringLiteral("Unable to write to ")
+                           + QDir(FDir.path()).filePath(QStringLiteral("Config.ini")));
 }
