@@ -84,11 +84,15 @@ void TSingletonObject::Unlock()
 void TSingletonObject::ReleaseNow(const QString &className)
 {
     FinalizeInstance();
+    // Only the address is kept: the entry is compared with it after the
+    // memory has gone, and the object itself is not touched again.
+    const auto self = reinterpret_cast<quintptr>(this);
     delete this;
-    // The hook may have released other singletons, so look the entry up anew.
+    // The hook or the destructor may have released other singletons, so look
+    // the entry up anew.
     TSingletonObjectList &list = uSingletonObject::SingletonList();
     const int index = list.IndexOf(className);
-    if (index >= 0 && list.Object(index) == this)
+    if (index >= 0 && reinterpret_cast<quintptr>(list.Object(index)) == self)
         list.Delete(index);
 }
 
@@ -137,8 +141,8 @@ int TSingletonObjectList::LowerBound(const QString &className) const
 int TSingletonObjectList::IndexOf(const QString &className) const
 {
     const int index = LowerBound(className);
-    if (index < Count() &&
-        QString::compare(FItems[static_cast<size_t>(index)].first, className, Qt::CaseInsensitive) == 0)
+    if (index < Count()
+        && QString::compare(FItems[static_cast<size_t>(index)].first, className, Qt::CaseInsensitive) == 0)
         return index;
     return -1;
 }
