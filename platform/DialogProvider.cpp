@@ -1,0 +1,178 @@
+#include "DialogProvider.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPushButton>
+#include <QStringList>
+
+namespace MessageBoxFlags {
+
+int DefaultAnswer(int flags)
+{
+    switch (flags & 0x0F) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+        return IDCANCEL;
+    case MB_YESNO:
+        return IDNO;
+    default:
+        return IDOK;
+    }
+}
+
+} // namespace MessageBoxFlags
+
+namespace {
+
+using namespace MessageBoxFlags;
+
+QMessageBox::Icon IconOf(int flags)
+{
+    switch (flags & 0xF0) {
+    case MB_ICONSTOP:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONWARNING:
+        return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+QString Suffix(const QString &defaultExt)
+{
+    QString suffix = defaultExt;
+    while (suffix.startsWith(u'*') || suffix.startsWith(u'.'))
+        suffix.remove(0, 1);
+    return suffix;
+}
+
+class TInteractiveDialogs : public IDialogProvider
+{
+public:
+    int MessageBox(QWidget *parent, const QString &text, const QString &caption, int flags) override
+    {
+        QMessageBox box(IconOf(flags), caption, text, QMessageBox::NoButton,
+                        parent ? parent : QApplication::activeWindow());
+        struct Button
+        {
+            QMessageBox::StandardButton button;
+            int answer;
+        };
+        QList<Button> buttons;
+        switch (flags & 0x0F) {
+        case MB_OKCANCEL:
+            buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+            break;
+        case MB_YESNOCANCEL:
+            buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+            break;
+        case MB_YESNO:
+            buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+            break;
+        default:
+            buttons = {{QMessageBox::Ok, IDOK}};
+            break;
+        }
+        for (const Button &b : buttons)
+            box.addButton(b.button);
+        // Closing the box counts as the harmless answer, never as Yes.
+        const int fallback = DefaultAnswer(flags);
+        for (const Button &b : buttons) {
+            if (b.answer == fallback)
+                box.setEscapeButton(b.button);
+        }
+        box.exec();
+        for (const Button &b : buttons) {
+            if (box.clickedButton() == box.button(b.button))
+                return b.answer;
+        }
+        return fallback;
+    }
+
+    bool OpenFile(QWidget *parent, TFileDialogOptions &options) override
+    {
+        return Run(parent, options, QFileDialog::AcceptOpen);
+    }
+
+    bool SaveFile(QWidget *parent, TFileDialogOptions &options) override
+    {
+        return Run(parent, options, QFileDialog::AcceptSave);
+    }
+
+    bool PrinterSetup(QWidget *parent, QPrinter &printer) override
+    {
+        QPageSetupDialog dialog(&printer, parent ? parent : QApplication::activeWindow());
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+private:
+    static bool Run(QWidget *parent, TFileDialogOptions &options, QFileDialog::AcceptMode mode)
+    {
+        QFileDialog dialog(parent ? parent : QApplication::activeWindow(), options.title, options.initialDir,
+                           DialogProvider::ToQtFilter(options.filter));
+        dialog.setAcceptMode(mode);
+        dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                           : QFileDialog::AnyFile);
+        // Replacing an existing file is asked by the program itself.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+        dialog.setDefaultSuffix(Suffix(options.defaultExt));
+        if (!options.fileName.isEmpty())
+            dialog.selectFile(options.fileName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        options.fileName = dialog.selectedFiles().constFirst();
+        return true;
+    }
+};
+
+std::unique_ptr<IDialogProvider> &Installed()
+{
+    static std::unique_ptr<IDialogProvider> provider;
+    return provider;
+}
+
+} // namespace
+
+namespace DialogProvider {
+
+IDialogProvider &Current()
+{
+    std::unique_ptr<IDialogProvider> &provider = Installed();
+    if (!provider)
+        provider = CreateDefault();
+    return *provider;
+}
+
+std::unique_ptr<IDialogProvider> Install(std::unique_ptr<IDialogProvider> provider)
+{
+    std::unique_ptr<IDialogProvider> previous = std::move(Installed());
+    Installed() = std::move(provider);
+    return previous;
+}
+
+std::unique_ptr<IDialogProvider> CreateDefault()
+{
+    return std::make_unique<TInteractiveDialogs>();
+}
+
+QString ToQtFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList result;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts.at(i + 1);
+        patterns.replace(u';', u' ');
+        result.append(QStringLiteral("%1 (%2)").arg(parts.at(i), patterns));
+    }
+    if (parts.size() % 2 == 1 && !parts.constLast().isEmpty())
+        result.append(parts.constLast());
+    return result.join(QStringLiteral(";;"));
+}
+
+} // namespace DialogProvider

@@ -1,0 +1,45 @@
+#include "ScriptedDialogProvider.h"
+
+int TScriptedDialogProvider::MessageBox(QWidget *, const QString &text, const QString &caption, int flags)
+{
+    FQuestions.append(TQuestion{TKind::MessageBox, text, caption, flags, {}});
+    return FMessageAnswers.isEmpty() ? MessageBoxFlags::DefaultAnswer(flags) : FMessageAnswers.dequeue();
+}
+
+bool TScriptedDialogProvider::OpenFile(QWidget *, TFileDialogOptions &options)
+{
+    return ChooseFile(TKind::OpenFile, options);
+}
+
+bool TScriptedDialogProvider::SaveFile(QWidget *, TFileDialogOptions &options)
+{
+    return ChooseFile(TKind::SaveFile, options);
+}
+
+bool TScriptedDialogProvider::PrinterSetup(QWidget *, QPrinter &)
+{
+    FQuestions.append(TQuestion{TKind::PrinterSetup, {}, {}, 0, {}});
+    return !FPrinterAnswers.isEmpty() && FPrinterAnswers.dequeue();
+}
+
+bool TScriptedDialogProvider::ChooseFile(TKind kind, TFileDialogOptions &options)
+{
+    FQuestions.append(TQuestion{kind, {}, options.title, 0, options});
+    const QString answer = FFileAnswers.isEmpty() ? QString() : FFileAnswers.dequeue();
+    if (answer.isEmpty())
+        return false;
+    options.fileName = answer;
+    return true;
+}
+
+TScriptedDialogs::TScriptedDialogs()
+{
+    auto provider = std::make_unique<TScriptedDialogProvider>();
+    FProvider = provider.get();
+    FPrevious = DialogProvider::Install(std::move(provider));
+}
+
+TScriptedDialogs::~TScriptedDialogs()
+{
+    DialogProvider::Install(std::move(FPrevious));
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "DialogProvider.h"
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <optional>
+
+// A dialog provider for tests: it shows nothing, records every question and
+// gives the prepared answers in order. Without a prepared answer a message
+// box gets its harmless answer (OK, No or Cancel), a file dialog and the
+// printer set-up are cancelled.
+class TScriptedDialogProvider : public IDialogProvider
+{
+public:
+    enum class TKind { MessageBox, OpenFile, SaveFile, PrinterSetup };
+
+    struct TQuestion
+    {
+        TKind kind;
+        QString text; // message text
+        QString caption; // message caption or dialog title
+        int flags = 0;
+        TFileDialogOptions options; // as the file dialog was asked
+    };
+
+    void AnswerMessage(int answer) { FMessageAnswers.enqueue(answer); }
+    // A file name to choose; an empty text cancels the dialog.
+    void AnswerFile(const QString &fileName) { FFileAnswers.enqueue(fileName); }
+    void AnswerPrinterSetup(bool accept) { FPrinterAnswers.enqueue(accept); }
+
+    const QList<TQuestion> &Questions() const { return FQuestions; }
+    const TQuestion &LastQuestion() const { return FQuestions.constLast(); }
+    void ClearQuestions() { FQuestions.clear(); }
+
+    int MessageBox(QWidget *parent, const QString &text, const QString &caption, int flags) override;
+    bool OpenFile(QWidget *parent, TFileDialogOptions &options) override;
+    bool SaveFile(QWidget *parent, TFileDialogOptions &options) override;
+    bool PrinterSetup(QWidget *parent, QPrinter &printer) override;
+
+private:
+    bool ChooseFile(TKind kind, TFileDialogOptions &options);
+
+    QList<TQuestion> FQuestions;
+    QQueue<int> FMessageAnswers;
+    QQueue<QString> FFileAnswers;
+    QQueue<bool> FPrinterAnswers;
+};
+
+// Installs a scripted provider for the life of a test and puts the previous
+// provider back afterwards.
+class TScriptedDialogs
+{
+public:
+    TScriptedDialogs();
+    ~TScriptedDialogs();
+    TScriptedDialogs(const TScriptedDialogs &) = delete;
+    TScriptedDialogs &operator=(const TScriptedDialogs &) = delete;
+
+    TScriptedDialogProvider &operator*() const { return *FProvider; }
+    TScriptedDialogProvider *operator->() const { return FProvider; }
+
+private:
+    TScriptedDialogProvider *FProvider; // owned by the dialog provider registry
+    std::unique_ptr<IDialogProvider> FPrevious;
+};
