@@ -40,9 +40,10 @@ namespace {
 // Exchanges the separators in one step: the text is cut at every thousands
 // separator (left to right, no overlap), the decimal separator is replaced
 // inside each piece, and the pieces are joined with the other side's
-// thousands separator. A separator produced by the exchange is never looked
-// at again, so '.' and ',' cannot turn into each other, and neither can the
-// characters of a placeholder.
+// thousands separator. Nothing the exchange produces is looked at again, so
+// '.' and ',' cannot turn into each other. (Passing through text placeholders
+// such as "[$,$]" does not give that: the ',' inside the placeholder is taken
+// for a decimal comma, and "1.234,5" came back as "1[$.$]234.5".)
 QString ExchangeSeparators(const QString &text, const QString &fromThousand, const QString &fromDecimal,
                            const QString &toThousand, const QString &toDecimal)
 {

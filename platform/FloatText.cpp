@@ -1,5 +1,6 @@
 #include "FloatText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -28,6 +29,34 @@ Decimal ToDecimal(long double magnitude, int significant)
     if (p != result.ptr)
         std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), result.ptr, decimal.exponent);
     return decimal;
+}
+
+// Decimal exponent of the first significant digit of a non-zero number text
+// in the form [-]digits[.digits][e[sign]digits]; saturates instead of
+// overflowing.
+long long DecimalMagnitude(const std::string &number)
+{
+    const size_t e = number.find('e');
+    const std::string mantissa = number.substr(0, e);
+    long long exponent = 0;
+    if (e != std::string::npos) {
+        size_t i = e + 1;
+        const bool negative = i < number.size() && number[i] == '-';
+        if (i < number.size() && (number[i] == '-' || number[i] == '+'))
+            ++i;
+        for (; i < number.size(); ++i)
+            exponent = std::min(exponent * 10 + (number[i] - '0'), 1000000000LL);
+        if (negative)
+            exponent = -exponent;
+    }
+    const size_t point = mantissa.find('.');
+    const size_t integerEnd = point == std::string::npos ? mantissa.size() : point;
+    const size_t firstDigit = mantissa.find_first_not_of("-0.");
+    if (firstDigit == std::string::npos)
+        return exponent;
+    long long position = firstDigit < integerEnd ? static_cast<long long>(integerEnd - firstDigit - 1)
+                                                 : -static_cast<long long>(firstDigit - integerEnd);
+    return position + exponent;
 }
 
 QString NonFinite(long double value)
@@ -178,8 +207,7 @@ bool TryParse(const QString &text, QChar decimalSeparator, long double &value)
     const auto parsed = std::from_chars(first, last, result);
     if (parsed.ec == std::errc::result_out_of_range) {
         // A value too small to hold is zero; one too large is no number.
-        const auto e = ascii.find('e');
-        if (e == std::string::npos || ascii.compare(e, 2, "e-") != 0)
+        if (DecimalMagnitude(ascii) >= 0)
             return false;
         result = 0;
     } else if (parsed.ec != std::errc() || parsed.ptr != last) {

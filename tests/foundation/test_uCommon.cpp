@@ -227,21 +227,27 @@ TEST_P(IsNumberTest, AcceptsNumbersInLocaleFormatOnly)
             << "'" << c.text << "' with decimal '" << c.decimal << "'";
 }
 
-INSTANTIATE_TEST_SUITE_P(LocaleDecimalSeparator, IsNumberTest,
-                         ::testing::Values(NumberCase{",", " 12,5 ", true}, NumberCase{".", " 12,5 ", false},
-                                           NumberCase{",", "1,000.5", false},
-                                           NumberCase{".", "1,000.5", false}, NumberCase{".", "12.5", true},
-                                           NumberCase{",", "12.5", false}, NumberCase{".", "-1E-6", true},
-                                           NumberCase{".", "+3", true}, NumberCase{".", "2e+10", true},
-                                           NumberCase{".", "\t7\r\n", true}, NumberCase{".", ".5", true},
-                                           NumberCase{".", "5.", true}, NumberCase{".", "012.50", true},
-                                           NumberCase{".", "", false}, NumberCase{".", "  ", false},
-                                           NumberCase{".", ".", false}, NumberCase{".", "-", false},
-                                           NumberCase{".", "1e", false}, NumberCase{".", "1 000", false},
-                                           NumberCase{".", "0x10", false}, NumberCase{".", "abc", false},
-                                           NumberCase{".", "12abc", false}, NumberCase{".", "NAN", false},
-                                           NumberCase{".", "INF", false}, NumberCase{".", "1E5000", false},
-                                           NumberCase{".", "1E-5000", true}, NumberCase{"", "1.5", true}));
+INSTANTIATE_TEST_SUITE_P(
+        LocaleDecimalSeparator, IsNumberTest,
+        ::testing::Values(
+                NumberCase{",", " 12,5 ", true}, NumberCase{".", " 12,5 ", false},
+                NumberCase{",", "1,000.5", false}, NumberCase{".", "1,000.5", false},
+                NumberCase{".", "12.5", true}, NumberCase{",", "12.5", false}, NumberCase{".", "-1E-6", true},
+                NumberCase{".", "+3", true}, NumberCase{".", "2e+10", true}, NumberCase{".", "\t7\r\n", true},
+                NumberCase{".", ".5", true}, NumberCase{".", "5.", true}, NumberCase{".", "012.50", true},
+                NumberCase{".", "", false}, NumberCase{".", "  ", false}, NumberCase{".", ".", false},
+                NumberCase{".", "-", false}, NumberCase{".", "1e", false}, NumberCase{".", "1 000", false},
+                NumberCase{".", "0x10", false}, NumberCase{".", "abc", false},
+                NumberCase{".", "12abc", false}, NumberCase{".", "NAN", false}, NumberCase{".", "INF", false},
+                NumberCase{".", "1E5000", false}, NumberCase{".", "1E-5000", true},
+                NumberCase{".",
+                           "0.0000000000000000000000000000000000000000000000000000000000000000000000"
+                           "0000000000000000000000000000000000000000000000000000000000000000000000"
+                           "0000000000000000000000000000000000000000000000000000000000000000000000"
+                           "0000000000000000000000000000000000000000000000000000000000000000000000"
+                           "00000000000000000000000000000000000000000000000000000000000000000000001e-4900",
+                           true},
+                NumberCase{".", "0.001e4936", false}, NumberCase{"", "1.5", true}));
 
 // When the user's separator is longer than one character, only its first
 // character is the decimal separator.
