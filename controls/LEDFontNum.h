@@ -71,8 +71,9 @@ public:
     QMenu *PopupMenu() const { return FPopupMenu; }
     void SetPopupMenu(QMenu *menu) { FPopupMenu = menu; }
 
-    // The image of the current text at the control's current size, as the
-    // next paint shows it. Composes nothing and sizes nothing.
+    // Draws the current text into a new image of the control's current size
+    // (at most 4096 pixels a side), leaving the control alone: no sizing and
+    // no repaint.
     QImage ComposeImage() const;
 
     // A colour value 0x00BBGGRR as the painter's colour.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QVariant>
 
@@ -288,6 +289,37 @@ TEST_F(LEDFontNumTest, SettersRefuseValuesThatBreakTheCellAndMakeTheHeightOdd)
             led.setProperty(name, value);
         led.setProperty(c.Property, c.Value);
         EXPECT_EQ(led.property(c.Property).toInt(), c.Expected) << c.Name;
+    }
+}
+
+TEST_F(LEDFontNumTest, ClickNeedsALeftPressAndReleaseInsideTheControl)
+{
+    const struct
+    {
+        const char *Name;
+        Qt::MouseButton Button;
+        QPoint ReleaseAt;
+        int Clicks;
+    } cases[] = {
+            {"left button inside", Qt::LeftButton, {5, 5}, 1},
+            {"released outside", Qt::LeftButton, {200, 5}, 0},
+            {"right button", Qt::RightButton, {5, 5}, 0},
+    };
+    for (const auto &c : cases) {
+        int clicks = 0, downs = 0, ups = 0;
+        TLEDFontNum led(Window.get());
+        QObject::connect(&led, &TLEDFontNum::Click, [&] { ++clicks; });
+        QObject::connect(&led, &TLEDFontNum::MouseDown, [&] { ++downs; });
+        QObject::connect(&led, &TLEDFontNum::MouseUp, [&] { ++ups; });
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), c.Button, c.Button,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&led, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(c.ReleaseAt), QPointF(c.ReleaseAt), c.Button,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&led, &release);
+        EXPECT_EQ(clicks, c.Clicks) << c.Name;
+        EXPECT_EQ(downs, 1) << c.Name;
+        EXPECT_EQ(ups, 1) << c.Name;
     }
 }
 
