@@ -8,6 +8,8 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -216,9 +218,11 @@ QImage TLEDFontNum::ComposeImage() const
     const std::vector<G::TLEDCell> cells = G::FormCells(FText);
     for (size_t i = 0; i < cells.size(); ++i) {
         const qint64 originX = FOffsetX + qint64(i) * (qint64(FWordWidth) + FSpace);
-        // Cells this far away can never reach the image; stop before their
-        // corners leave the 32-bit range.
-        if (originX > MaxImageSide || originX < -qint64(MaxImageSide) - std::abs(qint64(FWordWidth)))
+        // No element reaches further left of its corner than the stroke
+        // plus two pixels, so cells beyond the image's right edge are
+        // skipped; corners outside the 32-bit range cannot be drawn at all.
+        if (originX > image.width() + std::abs(qint64(FThick)) + 2
+            || originX < std::numeric_limits<int>::min())
             continue;
         d = G::CalcSegments(int(originX), FOffsetY, FWordWidth, FWordHeight, FThick);
 
