@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class TLanguageHelper;
+
 // Class-level helpers shared by all windows: number texts between the standard
 // form ('.' decimal, ',' thousands) and the user's locale form, Celsius and
 // Fahrenheit rounded to one decimal, and the system language.
@@ -26,6 +28,14 @@ public:
 
     // Start-up: system language and the user's separators, before any window.
     static void InitializeClass();
+
+    // Every message box of the program: Flags choose buttons and icon
+    // (0 OK, 16 OK with stop icon, 36 Yes/No question, 48 OK warning, 52
+    // Yes/No warning); the result is the button pressed (1 OK, 6 Yes, 7 No).
+    // The caption, when none is given, is "Message.MessageBoxTitle" of the
+    // language's "PUBLIC" section, else "Information".
+    static int MessageBox(const QString &text, int flags);
+    static int MessageBox(const QString &text, const QString &caption, int flags);
 
 private:
     static void LoadLocaleSeparators();
@@ -55,5 +65,12 @@ QString FormatGeneral(long double value, QChar decimalSeparator = u'.');
 // Reads a number written with the user's decimal separator and without
 // thousands separators; false for anything else.
 bool TryStrToFloat(const QString &text, long double &value);
+
+// The text of Key in the language's "PUBLIC" section (also when it is ''),
+// else Default.
+QString GetPublicText(const QString &key, const QString &defaultValue);
+// The helper of the "PUBLIC" section on the shared language resource; made on
+// first use, it lives as long as the program.
+TLanguageHelper *GetPublicLanguageHelper();
 
 } // namespace uPublic
