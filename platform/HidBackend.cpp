@@ -1,0 +1,38 @@
+#include "HidBackend.h"
+
+#include "HidBackendHidapi.h"
+#include "HidBackendSim.h"
+#include "HidSimBus.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<bool> simulationForTesting {false};
+} // namespace
+
+bool HidBackend::SimulationSelected()
+{
+    return qEnvironmentVariable("QUORVEL_HID").compare(QLatin1String("sim"), Qt::CaseInsensitive) == 0;
+}
+
+void HidBackend::UseSimulationForTesting(bool on)
+{
+    simulationForTesting = on;
+}
+
+std::unique_ptr<HidBackend> HidBackend::CreateDefault()
+{
+    if (simulationForTesting)
+        return std::make_unique<HidBackendSim>();
+    if (SimulationSelected()) {
+        // The whole program on the simulated bus: one demo instrument, plugged
+        // in once for the process.
+        static const bool demoPlugged = [] {
+            HidSimBus::Instance().PlugDemo();
+            return true;
+        }();
+        Q_UNUSED(demoPlugged);
+        return std::make_unique<HidBackendSim>();
+    }
+    return std::make_unique<HidBackendHidapi>();
+}

@@ -1,0 +1,164 @@
+#include "HidBackendHidapi.h"
+
+#include "HidReportDescriptor.h"
+#include "UdevMonitor.h"
+
+#include <QThread>
+#include <QTimer>
+
+#include <hidapi.h>
+
+#include <cerrno>
+#include <mutex>
+
+namespace {
+
+constexpr int kPollIntervalMs = 2000;
+// Right after a device appears udev may not have granted access yet.
+constexpr int kOpenAttempts = 4;
+constexpr int kOpenRetryMs = 50;
+// Reports of a full-speed device when its descriptor cannot be read.
+constexpr int kFallbackReportLength = 65;
+
+bool HidapiReady()
+{
+    static std::once_flag once;
+    static bool ready = false;
+    // hid_exit is never called: connections may outlive every back end.
+    std::call_once(once, [] { ready = hid_init() == 0; });
+    return ready;
+}
+
+QString WideText(const wchar_t *text)
+{
+    return text ? QString::fromWCharArray(text) : QString();
+}
+
+class HidapiConnection : public HidConnection
+{
+public:
+    HidapiConnection(hid_device *device, bool numbered) : FDevice(device), FNumbered(numbered) {}
+    ~HidapiConnection() override { hid_close(FDevice); }
+
+    bool Write(const quint8 *report, int length) override
+    {
+        return hid_write(FDevice, report, static_cast<size_t>(length)) == length;
+    }
+
+    int Read(quint8 *buffer, int capacity, int timeoutMs) override
+    {
+        if (capacity < 1)
+            return 0;
+        if (FNumbered)
+            return hid_read_timeout(FDevice, buffer, static_cast<size_t>(capacity), timeoutMs);
+        // hidraw leaves out the identifier of unnumbered reports; the program
+        // always sees one, 0, as Windows gives it.
+        const int count = hid_read_timeout(FDevice, buffer + 1, static_cast<size_t>(capacity - 1), timeoutMs);
+        if (count <= 0)
+            return count;
+        buffer[0] = 0;
+        return count + 1;
+    }
+
+private:
+    hid_device *FDevice;
+    bool FNumbered;
+};
+
+} // namespace
+
+HidBackendHidapi::HidBackendHidapi(QObject *parent) : HidBackend(parent)
+{
+    HidapiReady();
+    FMonitor = new UdevMonitor(QStringLiteral("hidraw"), this);
+    if (FMonitor->IsActive()) {
+        connect(FMonitor, &UdevMonitor::DeviceEvent, this, &HidBackend::DevicesChanged);
+        return;
+    }
+    FLastSignature = Signature(Enumerate());
+    FPollTimer = new QTimer(this);
+    FPollTimer->setInterval(kPollIntervalMs);
+    connect(FPollTimer, &QTimer::timeout, this, &HidBackendHidapi::Poll);
+    FPollTimer->start();
+}
+
+HidBackendHidapi::~HidBackendHidapi() = default;
+
+std::vector<HidDeviceInfo> HidBackendHidapi::Enumerate()
+{
+    std::vector<HidDeviceInfo> devices;
+    if (!HidapiReady())
+        return devices;
+    hid_device_info *list = hid_enumerate(0, 0);
+    for (const hid_device_info *item = list; item; item = item->next) {
+        const QString path = QString::fromUtf8(item->path ? item->path : "");
+        bool known = false;
+        for (const HidDeviceInfo &device : devices)
+            known = known || device.Path == path;
+        if (path.isEmpty() || known) // one entry per top-level collection
+            continue;
+        HidDeviceInfo info;
+        info.Path = path;
+        info.VendorID = item->vendor_id;
+        info.ProductID = item->product_id;
+        info.Product = WideText(item->product_string);
+        info.Serial = WideText(item->serial_number);
+        const QByteArray descriptor = HidReportDescriptor::ReadForDevNode(path);
+        if (descriptor.isEmpty()) {
+            info.InputReportByteLength = kFallbackReportLength;
+            info.OutputReportByteLength = kFallbackReportLength;
+        } else {
+            const HidReportDescriptor::ReportLengths lengths = HidReportDescriptor::Parse(descriptor);
+            info.InputReportByteLength = lengths.Input;
+            info.OutputReportByteLength = lengths.Output;
+        }
+        devices.push_back(info);
+    }
+    hid_free_enumeration(list);
+    return devices;
+}
+
+std::unique_ptr<HidConnection> HidBackendHidapi::Open(const HidDeviceInfo &info, QString *error)
+{
+    if (!HidapiReady()) {
+        if (error)
+            *error = QStringLiteral("The HID library could not be started.");
+        return nullptr;
+    }
+    const QByteArray path = info.Path.toUtf8();
+    for (int attempt = 1;; ++attempt) {
+        errno = 0;
+        hid_device *device = hid_open_path(path.constData());
+        const int openError = errno;
+        if (device) {
+            const QByteArray descriptor = HidReportDescriptor::ReadForDevNode(info.Path);
+            const bool numbered = HidReportDescriptor::Parse(descriptor).Numbered;
+            return std::make_unique<HidapiConnection>(device, numbered);
+        }
+        const bool permission = openError == EACCES || openError == EPERM;
+        if (!permission || attempt >= kOpenAttempts) {
+            if (error)
+                *error = QStringLiteral("%1: %2").arg(info.Path, WideText(hid_error(nullptr)));
+            return nullptr;
+        }
+        QThread::msleep(kOpenRetryMs);
+    }
+}
+
+void HidBackendHidapi::Poll()
+{
+    const QStringList signature = Signature(Enumerate());
+    if (signature == FLastSignature)
+        return;
+    FLastSignature = signature;
+    Q_EMIT DevicesChanged();
+}
+
+QStringList HidBackendHidapi::Signature(const std::vector<HidDeviceInfo> &devices)
+{
+    QStringList signature;
+    for (const HidDeviceInfo &device : devices)
+        signature.append(
+            QStringLiteral("%1 %2:%3").arg(device.Path).arg(device.VendorID).arg(device.ProductID));
+    return signature;
+}
