@@ -48,9 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                 ItemCase{"aXb", 1, "x", true, "", "b"}, ItemCase{"aXb", 1, "x", false, "", ""},
                 ItemCase{"aXb", 0, "x", false, "", "aXb"},
                 // only ASCII letters are folded
-                ItemCase{"a\xc3\x84"
-                         "b",
-                         1, "\xc3\xa4", true, "d", "d"},
+                ItemCase{"a\u00C4b", 1, "\u00E4", true, "d", "d"},
                 // several characters: separators do not overlap
                 ItemCase{"a::b::c", 2, "::", false, "", "c"}, ItemCase{"a...b", 1, "..", false, "", ".b"},
                 ItemCase{"nameXYvalue", 1, "xy", true, "", "value"},
