@@ -71,7 +71,8 @@ std::optional<TReading> DecodeReading(const QList<int> &payload)
 
 namespace {
 
-struct UnitBit {
+struct UnitBit
+{
     quint16 Mask;
     const char *Text;
     double Divisor;

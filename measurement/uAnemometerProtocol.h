@@ -33,8 +33,8 @@ enum TFlag : quint16 {
     flFtMin = 0x0400,
     flKmh = 0x0200,
     flMs = 0x0100,
-    flMax = 0x0080,     // VEL: the Max indication
-    flMin = 0x0040,     // VEL: the Min indication
+    flMax = 0x0080,      // VEL: the Max indication
+    flMin = 0x0040,      // VEL: the Min indication
     flImperial = 0x0008, // FLOW: CFM and FT^2; clear: CMM and M^2
     flHold = 0x0002,     // VEL: the Hold indication
 };
@@ -49,7 +49,8 @@ int ExponentOf(quint8 exponentByte);
 double DecodeNumber(quint16 mantissa, quint8 exponentByte);
 
 // The fields of an 8-byte reading, as the instrument sent them.
-struct TReading {
+struct TReading
+{
     quint16 Flags = 0;
     quint16 MainMantissa = 0;
     int MainExponent = 0;
@@ -68,7 +69,8 @@ std::optional<TReading> DecodeReading(const QList<int> &payload);
 std::optional<TReading> DecodeReadingAt(const QList<int> &bytes, int offset);
 
 // A speed unit: its text and how many of it make one metre per second.
-struct TSpeedUnit {
+struct TSpeedUnit
+{
     QString Text;
     double Divisor = 1;
 };
@@ -89,7 +91,8 @@ QString FlowUnit(quint16 flags);
 QString AreaUnit(quint16 flags);
 
 // The first report of a download.
-struct TDownloadHeader {
+struct TDownloadHeader
+{
     bool Recording = false; // the instrument refuses: it is recording
     int RecordCount = 0;    // stored records announced (when not recording)
     int RecordBytes() const { return RecordCount * kReadingLength; }

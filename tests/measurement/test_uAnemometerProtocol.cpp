@@ -26,21 +26,22 @@ TEST(AnemometerRequest, IsSixtyFiveBytesWithIdentifierZeroCommandAndZeros)
     }
 }
 
-struct NumberCase {
+struct NumberCase
+{
     int High, Low, Exponent;
     int Power;
     double Expected;
 };
 
 class AnemometerNumber : public ::testing::TestWithParam<NumberCase>
-{
-};
+{};
 
 TEST_P(AnemometerNumber, DecodesMantissaTimesPowerOfTen)
 {
     const NumberCase &c = GetParam();
     EXPECT_EQ(P::ExponentOf(static_cast<quint8>(c.Exponent)), c.Power);
-    const double value = P::DecodeNumber(static_cast<quint16>(c.High << 8 | c.Low), static_cast<quint8>(c.Exponent));
+    const double value =
+        P::DecodeNumber(static_cast<quint16>(c.High << 8 | c.Low), static_cast<quint8>(c.Exponent));
     EXPECT_TRUE(std::isfinite(value));
     if (std::abs(c.Power) <= 2)
         EXPECT_EQ(value, c.Expected); // exactly the double nearest the decimal value
@@ -50,16 +51,16 @@ TEST_P(AnemometerNumber, DecodesMantissaTimesPowerOfTen)
 
 INSTANTIATE_TEST_SUITE_P(
     ExponentsAndMantissas, AnemometerNumber,
-    ::testing::Values(NumberCase{0x00, 0x01, 0x00, 0, 1.0},         // 0x00 is 10^0
-                      NumberCase{0x00, 0x01, 0x80, 128, 1e128},     // 0x80 is +128, not -128
-                      NumberCase{0x00, 0x01, 0x81, -127, 1e-127},   // 0x81 is the first negative
-                      NumberCase{0x00, 0x05, 0xFF, -1, 0.5},        // 0xFF is -1
-                      NumberCase{0xFF, 0xFF, 0x00, 0, 65535.0},     // the mantissa is unsigned
-                      NumberCase{0x04, 0xD2, 0xFF, -1, 123.4},      // 1234 x 10^-1
-                      NumberCase{0x00, 0x0F, 0x02, 2, 1500.0},      // 15 x 10^2
-                      NumberCase{0x00, 0x7B, 0xFE, -2, 1.23},       // 123 x 10^-2
-                      NumberCase{0xFF, 0xFF, 0x80, 128, 65535e128}, // the largest value is finite
-                      NumberCase{0x00, 0x00, 0x81, -127, 0.0}));
+    ::testing::Values(NumberCase {0x00, 0x01, 0x00, 0, 1.0},         // 0x00 is 10^0
+                      NumberCase {0x00, 0x01, 0x80, 128, 1e128},     // 0x80 is +128, not -128
+                      NumberCase {0x00, 0x01, 0x81, -127, 1e-127},   // 0x81 is the first negative
+                      NumberCase {0x00, 0x05, 0xFF, -1, 0.5},        // 0xFF is -1
+                      NumberCase {0xFF, 0xFF, 0x00, 0, 65535.0},     // the mantissa is unsigned
+                      NumberCase {0x04, 0xD2, 0xFF, -1, 123.4},      // 1234 x 10^-1
+                      NumberCase {0x00, 0x0F, 0x02, 2, 1500.0},      // 15 x 10^2
+                      NumberCase {0x00, 0x7B, 0xFE, -2, 1.23},       // 123 x 10^-2
+                      NumberCase {0xFF, 0xFF, 0x80, 128, 65535e128}, // the largest value is finite
+                      NumberCase {0x00, 0x00, 0x81, -127, 0.0}));
 
 TEST(AnemometerNumber, OneTenthIsRoundedOnceNotTwice)
 {
@@ -77,7 +78,8 @@ TEST(AnemometerReading, FewerThanEightBytesAreNotDecoded)
 TEST(AnemometerReading, DecodesFlagsAndBothValuesAndIgnoresLaterBytes)
 {
     // VEL, Celsius, m/s, Hold; speed 123.4, temperature 21.5; then noise.
-    const auto reading = P::DecodeReading(Bytes({0xA1, 0x02, 0x04, 0xD2, 0xFF, 0x00, 0xD7, 0xFF, 0x12, 0x34}));
+    const auto reading =
+        P::DecodeReading(Bytes({0xA1, 0x02, 0x04, 0xD2, 0xFF, 0x00, 0xD7, 0xFF, 0x12, 0x34}));
     ASSERT_TRUE(reading.has_value());
     EXPECT_EQ(reading->Flags, 0xA102);
     EXPECT_TRUE(reading->IsVel());
@@ -91,7 +93,8 @@ TEST(AnemometerReading, DecodesFlagsAndBothValuesAndIgnoresLaterBytes)
 
 TEST(AnemometerReading, GroupsOfACollectedStreamDecodeAtTheirOffset)
 {
-    const QList<int> stream = Bytes({0x00, 0x02, 0, 0, 0, 0, 0, 0, 0x00, 0x08, 0x00, 0x0F, 0x02, 0x00, 0x03, 0x00});
+    const QList<int> stream =
+        Bytes({0x00, 0x02, 0, 0, 0, 0, 0, 0, 0x00, 0x08, 0x00, 0x0F, 0x02, 0x00, 0x03, 0x00});
     const auto second = P::DecodeReadingAt(stream, 8);
     ASSERT_TRUE(second.has_value());
     EXPECT_FALSE(second->IsVel());
@@ -123,14 +126,17 @@ TEST(AnemometerReading, FlowUnitsFollowBitThree)
 
 TEST(AnemometerSpeedUnit, EveryCombinationOfUnitBitsLiveAndImport)
 {
-    struct Unit {
+    struct Unit
+    {
         quint16 Mask;
         QString Text;
         double Divisor;
     };
     // Strongest first: the unit a live reading shows when several bits are set.
-    const Unit units[] = {{0x0100, QStringLiteral("m/s"), 1.0},     {0x0200, QStringLiteral("km/h"), 3.6},
-                          {0x0400, QStringLiteral("ft/min"), 196.87}, {0x0800, QStringLiteral("knots"), 1.944},
+    const Unit units[] = {{0x0100, QStringLiteral("m/s"), 1.0},
+                          {0x0200, QStringLiteral("km/h"), 3.6},
+                          {0x0400, QStringLiteral("ft/min"), 196.87},
+                          {0x0800, QStringLiteral("knots"), 1.944},
                           {0x1000, QStringLiteral("mph"), 2.24}};
     for (int combination = 0; combination < 32; ++combination) {
         SCOPED_TRACE(combination);
@@ -171,7 +177,8 @@ TEST(AnemometerSpeedUnit, MphAndMsBitsGiveMsWithDivisorOneLiveButMphDivisorOnImp
     EXPECT_NEAR(22.4 / P::ImportSpeedUnit(0x9100).Divisor, 10.0, 1e-12);
 }
 
-struct HeaderCase {
+struct HeaderCase
+{
     QList<int> Payload;
     bool Decoded;
     bool Recording;
