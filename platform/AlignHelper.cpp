@@ -21,7 +21,7 @@ bool HasAnchors(const QWidget *control)
 class TAlignWatcher : public QObject
 {
 public:
-    explicit TAlignWatcher(QWidget *parent) : QObject(parent), FParent(parent)
+    explicit TAlignWatcher(QWidget *parent) : QObject(parent), FParent(parent), FLastSize(parent->size())
     {
         parent->installEventFilter(this);
     }
@@ -51,9 +51,11 @@ protected:
     {
         if (watched == FParent) {
             if (event->type() == QEvent::Resize) {
-                const auto *resize = static_cast<QResizeEvent *>(event);
-                if (resize->oldSize().isValid())
-                    MoveAnchored(resize->size() - resize->oldSize());
+                // A hidden parent hears of its resizes only when shown, so
+                // the delta is taken from the size last seen.
+                const QSize size = static_cast<QResizeEvent *>(event)->size();
+                MoveAnchored(size - FLastSize);
+                FLastSize = size;
                 Realign();
             } else if (event->type() == QEvent::ChildRemoved) {
                 Realign();
@@ -143,6 +145,7 @@ private:
     }
 
     QWidget *FParent;
+    QSize FLastSize;
     bool FBusy = false;
 };
 

@@ -192,7 +192,7 @@ void AddFontTable(const PropertyTables::AddProperty &add)
     add(cls,
         Number<QWidget>(
             "Charset", [](QWidget *w) { return PropertyTables::FontCharset(w); },
-            [](QWidget *w, int v) { w->setProperty(kFontCharset, v); }));
+            [](QWidget *w, int v) { PropertyTables::SetFontCharset(w, v); }));
     add(cls,
         Number<QWidget>(
             "Color",
@@ -303,6 +303,11 @@ int FontCharset(const QObject *widget)
 {
     const QVariant value = widget->property(kFontCharset);
     return value.isValid() ? value.toInt() : kDefaultCharset;
+}
+
+void SetFontCharset(QObject *widget, int charset)
+{
+    widget->setProperty(kFontCharset, charset);
 }
 
 } // namespace PropertyTables

@@ -13,5 +13,6 @@ void FillStandardTables(const AddProperty &add);
 
 // The character set a widget's font was given (1, the default set, when none).
 int FontCharset(const QObject *widget);
+void SetFontCharset(QObject *widget, int charset);
 
 } // namespace PropertyTables
