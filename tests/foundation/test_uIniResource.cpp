@@ -125,6 +125,11 @@ struct BadFileCase
     int sections;
 };
 
+void PrintTo(const BadFileCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class IniResourceBadFile : public IniResourceTest, public ::testing::WithParamInterface<BadFileCase>
 {};
 

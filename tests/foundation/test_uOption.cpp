@@ -138,6 +138,11 @@ struct IdentifierCase
     quint16 pid;
 };
 
+void PrintTo(const IdentifierCase &c, std::ostream *os)
+{
+    *os << '"' << c.text << '"';
+}
+
 class OptionIdentifierTest : public OptionTest, public ::testing::WithParamInterface<IdentifierCase>
 {};
 
@@ -163,6 +168,11 @@ struct OptionLineCase
     int fontSize;
     bool receZeroWind;
 };
+
+void PrintTo(const OptionLineCase &c, std::ostream *os)
+{
+    *os << c.line;
+}
 
 class OptionValueTest : public OptionTest, public ::testing::WithParamInterface<OptionLineCase>
 {};

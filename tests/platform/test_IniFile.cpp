@@ -55,6 +55,11 @@ struct ReadCase
     const char *expected; // nullptr: the default comes back
 };
 
+void PrintTo(const ReadCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class IniFileReadString : public IniFileTest, public ::testing::WithParamInterface<ReadCase>
 {};
 
@@ -164,6 +169,11 @@ struct IntegerCase
     int expected;
 };
 
+void PrintTo(const IntegerCase &c, std::ostream *os)
+{
+    *os << '"' << c.text << '"';
+}
+
 class IniFileReadInteger : public IniFileTest, public ::testing::WithParamInterface<IntegerCase>
 {};
 
@@ -253,6 +263,11 @@ struct WriteCase
     const char *value;
     const char *after;
 };
+
+void PrintTo(const WriteCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class IniFileWrite : public IniFileTest, public ::testing::WithParamInterface<WriteCase>
 {};
