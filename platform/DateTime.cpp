@@ -7,6 +7,8 @@
 namespace {
 const QDate kEpoch(1899, 12, 30);
 constexpr double kMsPerDay = 86400000.0;
+constexpr double kFirstDay = -693593.0; // 1 January 0001
+constexpr double kLastDay = 2958465.0;  // 31 December 9999
 } // namespace
 
 namespace DateTime {
@@ -21,6 +23,9 @@ TDateTime FromQDateTime(const QDateTime &value)
 
 QDateTime ToQDateTime(TDateTime value)
 {
+    // Outside the years 1 to 9999 (and for NaN) there is no date to give.
+    if (!(value >= kFirstDay && value < kLastDay + 1))
+        return QDateTime();
     const double whole = std::trunc(value);
     const double fraction = std::fabs(value - whole);
     qint64 ms = std::llround(fraction * kMsPerDay);

@@ -10,6 +10,7 @@ namespace DateTime {
 
 // Local wall-clock date and time to TDateTime and back.
 TDateTime FromQDateTime(const QDateTime &value);
+// An invalid QDateTime for values outside the years 1 to 9999.
 QDateTime ToQDateTime(TDateTime value);
 TDateTime Now();
 
