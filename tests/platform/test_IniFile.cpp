@@ -290,6 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "[A]\nx=1\nz=3\n\n[B]\ny=2\n"},
         WriteCase{"appends_section_after_last_line_without_end", "[A]\nx=1", "B", "y", "2",
                   "[A]\nx=1\n[B]\ny=2\n"},
+        WriteCase{"appends_key_to_last_line_without_end", "[A]\nx=1", "A", "y", "2", "[A]\nx=1\ny=2\n"},
         WriteCase{"keeps_crlf", "[A]\r\nx=1\r\n[B]\r\n", "A", "y", "2", "[A]\r\nx=1\r\ny=2\r\n[B]\r\n"},
         WriteCase{"keeps_cr_only", "[A]\rx=1\r", "A", "x", "2", "[A]\rx=2\r"},
         WriteCase{"keeps_mixed_line_ends", "[A]\r\nx=1\n[B]\ry=1", "B", "y", "2", "[A]\r\nx=1\n[B]\ry=2"},
