@@ -28,8 +28,8 @@ QByteArray LanguageFile(int sections, int keys)
     for (int section = 0; section < sections; ++section) {
         text += "[TfrmWindow" + QByteArray::number(section) + "]\r\n";
         for (int key = 0; key < keys; ++key)
-            text += "Component" + QByteArray::number(key) + ".Caption=\xE9\xA3\x8E\xE9\x80\x9F "
-                    + QByteArray::number(key) + "\r\n";
+            text += "Component" + QByteArray::number(key) + ".Caption=\xE9\xA3\x8E\xE9\x80\x9F " +
+                    QByteArray::number(key) + "\r\n";
     }
     return text;
 }
@@ -74,8 +74,8 @@ void BM_LanguageLoad(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QByteArray text = LanguageFile(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    const QString names[]
-        = {Put(dir, QStringLiteral("a.ini"), text), Put(dir, QStringLiteral("b.ini"), text)};
+    const QString names[] = {Put(dir, QStringLiteral("a.ini"), text),
+                             Put(dir, QStringLiteral("b.ini"), text)};
     TIniResource resource;
     int turn = 0;
     for (auto _ : state)
@@ -84,18 +84,18 @@ void BM_LanguageLoad(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * text.size());
 }
 BENCHMARK(BM_LanguageLoad)
-    ->Args({10, 300})
-    ->Args({2000, 50})
-    ->Args({1, 100000})
-    ->Unit(benchmark::kMillisecond);
+        ->Args({10, 300})
+        ->Args({2000, 50})
+        ->Args({1, 100000})
+        ->Unit(benchmark::kMillisecond);
 
 // A damaged language file with a line of 5 MB.
 void BM_LanguageLoadLongLine(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QByteArray text = "[TfrmMain]\nCaption=" + QByteArray(5 << 20, 'x') + "\n[PUBLIC]\nMessage.A=1\n";
-    const QString names[]
-        = {Put(dir, QStringLiteral("a.ini"), text), Put(dir, QStringLiteral("b.ini"), text)};
+    const QString names[] = {Put(dir, QStringLiteral("a.ini"), text),
+                             Put(dir, QStringLiteral("b.ini"), text)};
     TIniResource resource;
     int turn = 0;
     for (auto _ : state)

@@ -7,7 +7,9 @@ bool SameTextAscii(const QString &a, const QString &b)
 {
     if (a.size() != b.size())
         return false;
-    auto lower = [](char16_t c) -> char16_t { return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c; };
+    auto lower = [](char16_t c) -> char16_t {
+        return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c;
+    };
     for (qsizetype i = 0; i < a.size(); ++i) {
         if (lower(a.at(i).unicode()) != lower(b.at(i).unicode()))
             return false;

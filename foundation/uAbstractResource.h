@@ -37,7 +37,7 @@ public:
 
 protected:
     // Fills the sections from FileName(); the old ones are gone already.
-    virtual void DoLoad() {}
+    virtual void DoLoad() { }
     // The sections, created empty on first use.
     TResourceSections &GetSections();
 

@@ -17,7 +17,9 @@ bool MaskMatches(QStringView mask, QStringView name)
 {
     if (mask == u"*.*")
         mask = u"*";
-    auto same = [](QChar a, QChar b) { return a == b || a.toCaseFolded() == b.toCaseFolded(); };
+    auto same = [](QChar a, QChar b) {
+        return a == b || a.toCaseFolded() == b.toCaseFolded();
+    };
     qsizetype m = 0;
     qsizetype n = 0;
     qsizetype starAt = -1; // last '*' seen, and where its run ended so far
@@ -46,7 +48,7 @@ struct Search
     QStringList *list;
     QString mask;
     bool recursive;
-    QSet<QString> known;   // the list's entries, case-folded
+    QSet<QString> known; // the list's entries, case-folded
     QSet<QString> visited; // canonical folders, so that a link loop ends
 };
 
@@ -104,10 +106,10 @@ QString GetFileVersionString(const QString &fileName)
     TFileVersion version;
     GetFileVersion(fileName, version);
     return QStringLiteral("%1.%2.%3.%4")
-        .arg(version.Major)
-        .arg(version.Minor)
-        .arg(version.Release)
-        .arg(version.Build);
+            .arg(version.Major)
+            .arg(version.Minor)
+            .arg(version.Release)
+            .arg(version.Build);
 }
 
 void FindFiles(QStringList *list, const QString &dir, const QString &mask, bool recursive)

@@ -53,7 +53,8 @@ void TOption::Load()
     auto readId = [&](const QString &key, quint16 &field) {
         if (!ini.ValueExists(kSection, key))
             return;
-        const auto id = static_cast<quint16>(uCommon::HexToInt(ini.ReadString(kSection, key, QStringLiteral("0"))));
+        const auto id =
+                static_cast<quint16>(uCommon::HexToInt(ini.ReadString(kSection, key, QStringLiteral("0"))));
         if (id != 0)
             field = id;
     };

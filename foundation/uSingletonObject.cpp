@@ -141,8 +141,8 @@ int TSingletonObjectList::LowerBound(const QString &className) const
 int TSingletonObjectList::IndexOf(const QString &className) const
 {
     const int index = LowerBound(className);
-    if (index < Count()
-        && QString::compare(FItems[static_cast<size_t>(index)].first, className, Qt::CaseInsensitive) == 0)
+    if (index < Count() &&
+        QString::compare(FItems[static_cast<size_t>(index)].first, className, Qt::CaseInsensitive) == 0)
         return index;
     return -1;
 }

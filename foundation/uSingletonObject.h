@@ -8,8 +8,8 @@
 // What freeing a reference of a singleton does to the instance.
 enum TFreeAction : quint8 {
     faCounter = 0, // release when the counter drops to 0 or below
-    faFree = 1,    // release at every free
-    faNone = 2,    // never release; the instance stays registered
+    faFree = 1, // release at every free
+    faNone = 2, // never release; the instance stays registered
 };
 
 // Base of the process-wide objects. Constructing a derived class (T::Create())
@@ -41,11 +41,11 @@ protected:
     // The constructor body; overrides call the inherited one first.
     virtual void CreateBody();
     // The destructor body; overrides call the inherited one last.
-    virtual void DestroyBody() {}
+    virtual void DestroyBody() { }
     // Runs once on a new instance, before any constructor body.
-    virtual void InitializeInstance() {}
+    virtual void InitializeInstance() { }
     // Runs just before the instance is really released.
-    virtual void FinalizeInstance() {}
+    virtual void FinalizeInstance() { }
 
     virtual QString SingletonClassName() const = 0;
 
@@ -103,15 +103,15 @@ QRecursiveMutex &SingletonLock();
 // The class-level operations of a singleton class T. T declares
 // `static QString ClassName()`, a private default constructor and
 // `friend class TSingleton<T>`.
-template <class T>
-class TSingleton : public TSingletonObject
+template<class T> class TSingleton : public TSingletonObject
 {
 public:
     // Construction: the registered instance (a new one the first time), with
     // the constructor body run on it once more.
     static T *Create()
     {
-        T *instance = static_cast<T *>(AcquireInstance(T::ClassName(), &NewObject, T::GetDefaultFreeAction()));
+        T *instance =
+                static_cast<T *>(AcquireInstance(T::ClassName(), &NewObject, T::GetDefaultFreeAction()));
         instance->CreateBody();
         return instance;
     }
@@ -143,11 +143,10 @@ private:
 // Holds one reference to a singleton and frees it when it goes out of scope.
 // Release() frees it early and lets errors of the destructor body reach the
 // caller; the destructor can only log them.
-template <class T>
-class TSingletonRef
+template<class T> class TSingletonRef
 {
 public:
-    TSingletonRef() : FObject(T::Create()) {}
+    TSingletonRef() : FObject(T::Create()) { }
     ~TSingletonRef() { ReleaseQuietly(); }
     TSingletonRef(const TSingletonRef &) = delete;
     TSingletonRef &operator=(const TSingletonRef &) = delete;
@@ -171,8 +170,7 @@ namespace uSingletonObject {
 void ReportReleaseError(const char *what) noexcept;
 }
 
-template <class T>
-void TSingletonRef<T>::ReleaseQuietly() noexcept
+template<class T> void TSingletonRef<T>::ReleaseQuietly() noexcept
 {
     try {
         Release();

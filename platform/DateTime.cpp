@@ -8,7 +8,7 @@ namespace {
 const QDate kEpoch(1899, 12, 30);
 constexpr double kMsPerDay = 86400000.0;
 constexpr double kFirstDay = -693593.0; // 1 January 0001
-constexpr double kLastDay = 2958465.0;  // 31 December 9999
+constexpr double kLastDay = 2958465.0; // 31 December 9999
 } // namespace
 
 namespace DateTime {

@@ -197,7 +197,7 @@ void InsertLine(IniText::Text &text, qsizetype at, const QString &line)
 
 } // namespace
 
-TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) {}
+TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) { }
 
 QString TIniFile::ReadString(const QString &section, const QString &key, const QString &defaultValue) const
 {

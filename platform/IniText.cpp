@@ -50,8 +50,8 @@ qsizetype SequenceLength(const unsigned char *data, qsizetype available)
 bool IsEscapedByte(const QString &text, qsizetype i)
 {
     const char16_t c = text.at(i).unicode();
-    return c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF
-           && (i == 0 || !text.at(i - 1).isHighSurrogate());
+    return c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF &&
+           (i == 0 || !text.at(i - 1).isHighSurrogate());
 }
 
 QString DecodeUtf16(const QByteArray &bytes, QStringConverter::Encoding codec)

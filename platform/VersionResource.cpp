@@ -20,7 +20,7 @@ constexpr quint64 kMaxTableSize = 64 << 20;
 class Reader
 {
 public:
-    explicit Reader(const QString &fileName) : FFile(fileName) {}
+    explicit Reader(const QString &fileName) : FFile(fileName) { }
 
     bool Open()
     {
@@ -45,11 +45,10 @@ private:
     quint64 FSize = 0;
 };
 
-template<class Ehdr, class Shdr>
-class ElfFile
+template<class Ehdr, class Shdr> class ElfFile
 {
 public:
-    ElfFile(Reader &reader, bool bigEndian) : FReader(reader), FBigEndian(bigEndian) {}
+    ElfFile(Reader &reader, bool bigEndian) : FReader(reader), FBigEndian(bigEndian) { }
 
     bool FindSection(quint64 &offset, quint64 &size)
     {
@@ -75,8 +74,8 @@ public:
             if (namesIndex == SHN_XINDEX)
                 namesIndex = Host(first.sh_link);
         }
-        if (count == 0 || count > FReader.Size() / entrySize || count * entrySize > kMaxTableSize
-            || namesIndex >= count)
+        if (count == 0 || count > FReader.Size() / entrySize || count * entrySize > kMaxTableSize ||
+            namesIndex >= count)
             return false;
 
         QByteArray table;
@@ -85,8 +84,8 @@ public:
         Shdr namesSection;
         std::memcpy(&namesSection, table.constData() + namesIndex * entrySize, sizeof namesSection);
         QByteArray names;
-        if (Host(namesSection.sh_type) == SHT_NOBITS || Host(namesSection.sh_size) > kMaxTableSize
-            || !FReader.ReadAt(Host(namesSection.sh_offset), Host(namesSection.sh_size), names))
+        if (Host(namesSection.sh_type) == SHT_NOBITS || Host(namesSection.sh_size) > kMaxTableSize ||
+            !FReader.ReadAt(Host(namesSection.sh_offset), Host(namesSection.sh_size), names))
             return false;
 
         for (quint64 i = 0; i < count; ++i) {
@@ -102,8 +101,7 @@ public:
     }
 
 private:
-    template<class T>
-    T Host(T value) const
+    template<class T> T Host(T value) const
     {
         return FBigEndian ? qFromBigEndian(value) : qFromLittleEndian(value);
     }
@@ -120,9 +118,9 @@ private:
     static bool NameIs(const QByteArray &names, quint64 offset)
     {
         constexpr quint64 length = sizeof kSectionName; // with its NUL
-        return offset < static_cast<quint64>(names.size())
-               && length <= static_cast<quint64>(names.size()) - offset
-               && std::memcmp(names.constData() + offset, kSectionName, length) == 0;
+        return offset < static_cast<quint64>(names.size()) &&
+               length <= static_cast<quint64>(names.size()) - offset &&
+               std::memcmp(names.constData() + offset, kSectionName, length) == 0;
     }
 
     Reader &FReader;
@@ -153,8 +151,8 @@ bool Read(const QString &fileName, Parts &parts)
     else if (elfClass == ELFCLASS32)
         found = ElfFile<Elf32_Ehdr, Elf32_Shdr>(reader, bigEndian).FindSection(offset, size);
     QByteArray content;
-    if (!found || size < kContentSize || !reader.ReadAt(offset, kContentSize, content)
-        || !content.startsWith(kTag))
+    if (!found || size < kContentSize || !reader.ReadAt(offset, kContentSize, content) ||
+        !content.startsWith(kTag))
         return false;
 
     const auto *numbers = reinterpret_cast<const uchar *>(content.constData()) + 4;

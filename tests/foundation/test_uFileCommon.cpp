@@ -27,8 +27,7 @@ bool Put(const QString &path, const QByteArray &bytes)
 
 // ---- a small ELF file of our own making ---------------------------------------
 
-template<class T>
-T Target(T value, bool bigEndian)
+template<class T> T Target(T value, bool bigEndian)
 {
     return bigEndian ? qToBigEndian(value) : qToLittleEndian(value);
 }
@@ -99,17 +98,17 @@ TEST_F(FileCommonTest, RunningProgramReadsItsOwnEmbeddedVersion)
     TFileVersion version;
     uFileCommon::GetFileVersion(self, version);
     const auto [first, second, third, fourth] = version;
-    EXPECT_EQ(first, 5);   // Minor
-    EXPECT_EQ(second, 2);  // Major
+    EXPECT_EQ(first, 5); // Minor
+    EXPECT_EQ(second, 2); // Major
     EXPECT_EQ(third, 300); // Build
     EXPECT_EQ(fourth, 10); // Release
 }
 
 TEST_F(FileCommonTest, FilesWithoutVersionGiveZeros)
 {
-    const QString names[]
-        = {PutFile(QStringLiteral("readme.txt"), "no version here\n"), PathOf(QStringLiteral("missing.exe")),
-           FDir.path(), QString(), PutFile(QStringLiteral("empty"), QByteArray())};
+    const QString names[] = {PutFile(QStringLiteral("readme.txt"), "no version here\n"),
+                             PathOf(QStringLiteral("missing.exe")), FDir.path(), QString(),
+                             PutFile(QStringLiteral("empty"), QByteArray())};
     for (const QString &name : names) {
         TFileVersion version{1, 2, 3, 4};
         uFileCommon::GetFileVersion(name, version);
@@ -120,11 +119,11 @@ TEST_F(FileCommonTest, FilesWithoutVersionGiveZeros)
 
 TEST_F(FileCommonTest, ElfFilesOfEveryClassAndByteOrderAreRead)
 {
-    const QByteArray files[]
-        = {BuildElf<Elf64_Ehdr, Elf64_Shdr>(ELFCLASS64, false, ".quorvel_version", kVersionContent),
-           BuildElf<Elf64_Ehdr, Elf64_Shdr>(ELFCLASS64, true, ".quorvel_version", kVersionContent),
-           BuildElf<Elf32_Ehdr, Elf32_Shdr>(ELFCLASS32, false, ".quorvel_version", kVersionContent),
-           BuildElf<Elf32_Ehdr, Elf32_Shdr>(ELFCLASS32, true, ".quorvel_version", kVersionContent)};
+    const QByteArray files[] = {
+            BuildElf<Elf64_Ehdr, Elf64_Shdr>(ELFCLASS64, false, ".quorvel_version", kVersionContent),
+            BuildElf<Elf64_Ehdr, Elf64_Shdr>(ELFCLASS64, true, ".quorvel_version", kVersionContent),
+            BuildElf<Elf32_Ehdr, Elf32_Shdr>(ELFCLASS32, false, ".quorvel_version", kVersionContent),
+            BuildElf<Elf32_Ehdr, Elf32_Shdr>(ELFCLASS32, true, ".quorvel_version", kVersionContent)};
     for (const QByteArray &bytes : files)
         EXPECT_EQ(uFileCommon::GetFileVersionString(PutFile(QStringLiteral("prog"), bytes)),
                   QStringLiteral("7.8.9.65535"));
@@ -132,12 +131,12 @@ TEST_F(FileCommonTest, ElfFilesOfEveryClassAndByteOrderAreRead)
 
 TEST_F(FileCommonTest, ElfFileWithoutTheVersionSectionGivesZeros)
 {
-    const QByteArray files[]
-        = {BuildElf<Elf64_Ehdr, Elf64_Shdr>(ELFCLASS64, false, ".quorvel_versions", kVersionContent),
-           BuildElf<Elf64_Ehdr, Elf64_Shdr>(ELFCLASS64, false, ".quorvel_versio", kVersionContent),
-           BuildElf<Elf64_Ehdr, Elf64_Shdr>(ELFCLASS64, false, ".quorvel_version", kVersionContent.left(11)),
-           BuildElf<Elf64_Ehdr, Elf64_Shdr>(ELFCLASS64, false, ".quorvel_version",
-                                            "QVEX" + kVersionContent.mid(4))};
+    const QByteArray files[] = {
+            BuildElf<Elf64_Ehdr, Elf64_Shdr>(ELFCLASS64, false, ".quorvel_versions", kVersionContent),
+            BuildElf<Elf64_Ehdr, Elf64_Shdr>(ELFCLASS64, false, ".quorvel_versio", kVersionContent),
+            BuildElf<Elf64_Ehdr, Elf64_Shdr>(ELFCLASS64, false, ".quorvel_version", kVersionContent.left(11)),
+            BuildElf<Elf64_Ehdr, Elf64_Shdr>(ELFCLASS64, false, ".quorvel_version",
+                                             "QVEX" + kVersionContent.mid(4))};
     for (const QByteArray &bytes : files)
         EXPECT_EQ(uFileCommon::GetFileVersionString(PutFile(QStringLiteral("prog"), bytes)),
                   QStringLiteral("0.0.0.0"));
@@ -164,34 +163,34 @@ TEST_F(FileCommonTest, TruncatedProgramFileGivesZeros)
                            whole.size() / 2, whole.size() - 1})
         EXPECT_EQ(uFileCommon::GetFileVersionString(PutFile(QStringLiteral("cut"), whole.left(size))),
                   QStringLiteral("0.0.0.0"))
-            << size;
+                << size;
 }
 
 TEST_F(FileCommonTest, HostileElfHeadersGiveZerosWithoutReadingOutside)
 {
     using Patch = void (*)(Elf64_Ehdr &, Elf64_Shdr *);
     const Patch patches[] = {
-        [](Elf64_Ehdr &h, Elf64_Shdr *) { h.e_shoff = ~0ULL - 8; },
-        [](Elf64_Ehdr &h, Elf64_Shdr *) { h.e_shoff = 0; },
-        [](Elf64_Ehdr &h, Elf64_Shdr *) { h.e_shnum = 0xFFFF; },
-        [](Elf64_Ehdr &h, Elf64_Shdr *) { h.e_shentsize = 0; },
-        [](Elf64_Ehdr &h, Elf64_Shdr *) { h.e_shentsize = 8; },
-        [](Elf64_Ehdr &h, Elf64_Shdr *) { h.e_shstrndx = 3; },
-        [](Elf64_Ehdr &h, Elf64_Shdr *) { h.e_shstrndx = SHN_XINDEX; },
-        [](Elf64_Ehdr &h, Elf64_Shdr *s) { h.e_shnum = 0, s[0].sh_size = ~0ULL; },
-        [](Elf64_Ehdr &h, Elf64_Shdr *) { h.e_ident[EI_CLASS] = 7; },
-        [](Elf64_Ehdr &h, Elf64_Shdr *) { h.e_ident[EI_DATA] = 0; },
-        [](Elf64_Ehdr &, Elf64_Shdr *s) { s[1].sh_offset = ~0ULL - 2; },
-        [](Elf64_Ehdr &, Elf64_Shdr *s) { s[1].sh_size = ~0ULL; },
-        [](Elf64_Ehdr &, Elf64_Shdr *s) { s[1].sh_type = SHT_NOBITS; },
-        [](Elf64_Ehdr &, Elf64_Shdr *s) { s[2].sh_name = 0xFFFFFFF0; },
-        [](Elf64_Ehdr &, Elf64_Shdr *s) { s[2].sh_name = 14; },
-        [](Elf64_Ehdr &, Elf64_Shdr *s) { s[2].sh_offset = ~0ULL - 4; },
-        [](Elf64_Ehdr &, Elf64_Shdr *s) { s[2].sh_size = 4; },
-        [](Elf64_Ehdr &, Elf64_Shdr *s) { s[2].sh_type = SHT_NOBITS; },
+            [](Elf64_Ehdr &h, Elf64_Shdr *) { h.e_shoff = ~0ULL - 8; },
+            [](Elf64_Ehdr &h, Elf64_Shdr *) { h.e_shoff = 0; },
+            [](Elf64_Ehdr &h, Elf64_Shdr *) { h.e_shnum = 0xFFFF; },
+            [](Elf64_Ehdr &h, Elf64_Shdr *) { h.e_shentsize = 0; },
+            [](Elf64_Ehdr &h, Elf64_Shdr *) { h.e_shentsize = 8; },
+            [](Elf64_Ehdr &h, Elf64_Shdr *) { h.e_shstrndx = 3; },
+            [](Elf64_Ehdr &h, Elf64_Shdr *) { h.e_shstrndx = SHN_XINDEX; },
+            [](Elf64_Ehdr &h, Elf64_Shdr *s) { h.e_shnum = 0, s[0].sh_size = ~0ULL; },
+            [](Elf64_Ehdr &h, Elf64_Shdr *) { h.e_ident[EI_CLASS] = 7; },
+            [](Elf64_Ehdr &h, Elf64_Shdr *) { h.e_ident[EI_DATA] = 0; },
+            [](Elf64_Ehdr &, Elf64_Shdr *s) { s[1].sh_offset = ~0ULL - 2; },
+            [](Elf64_Ehdr &, Elf64_Shdr *s) { s[1].sh_size = ~0ULL; },
+            [](Elf64_Ehdr &, Elf64_Shdr *s) { s[1].sh_type = SHT_NOBITS; },
+            [](Elf64_Ehdr &, Elf64_Shdr *s) { s[2].sh_name = 0xFFFFFFF0; },
+            [](Elf64_Ehdr &, Elf64_Shdr *s) { s[2].sh_name = 14; },
+            [](Elf64_Ehdr &, Elf64_Shdr *s) { s[2].sh_offset = ~0ULL - 4; },
+            [](Elf64_Ehdr &, Elf64_Shdr *s) { s[2].sh_size = 4; },
+            [](Elf64_Ehdr &, Elf64_Shdr *s) { s[2].sh_type = SHT_NOBITS; },
     };
-    const QByteArray good
-        = BuildElf<Elf64_Ehdr, Elf64_Shdr>(ELFCLASS64, false, ".quorvel_version", kVersionContent);
+    const QByteArray good =
+            BuildElf<Elf64_Ehdr, Elf64_Shdr>(ELFCLASS64, false, ".quorvel_version", kVersionContent);
     for (size_t index = 0; index < std::size(patches); ++index) {
         QByteArray bad = good;
         Elf64_Ehdr header;
@@ -204,7 +203,7 @@ TEST_F(FileCommonTest, HostileElfHeadersGiveZerosWithoutReadingOutside)
         std::memcpy(bad.data() + table, sections, sizeof sections);
         EXPECT_EQ(uFileCommon::GetFileVersionString(PutFile(QStringLiteral("bad"), bad)),
                   QStringLiteral("0.0.0.0"))
-            << index;
+                << index;
     }
 
     // Random damage anywhere: any answer will do, as long as there is one.
@@ -212,8 +211,8 @@ TEST_F(FileCommonTest, HostileElfHeadersGiveZerosWithoutReadingOutside)
     for (int round = 0; round < 300; ++round) {
         QByteArray bad = good;
         for (int flips = 0; flips < 4; ++flips)
-            bad[static_cast<qsizetype>(random() % static_cast<unsigned>(bad.size()))]
-                = static_cast<char>(random());
+            bad[static_cast<qsizetype>(random() % static_cast<unsigned>(bad.size()))] =
+                    static_cast<char>(random());
         const QString text = uFileCommon::GetFileVersionString(PutFile(QStringLiteral("fuzz"), bad));
         EXPECT_EQ(text.count(u'.'), 3);
     }
@@ -280,14 +279,14 @@ struct MaskCase
 TEST_F(FindFilesTest, MasksMatchLikeTheWindowsWildcards)
 {
     const MaskCase cases[] = {
-        {"?.ini", {"a.ini", "B.INI"}},
-        {"A.INI", {"a.ini"}},
-        {"*", {"B.INI", "a.ini", "c.txt", "ini", "old.ini", "sub", "sub2"}},
-        {"*.*", {"B.INI", "a.ini", "c.txt", "ini", "old.ini", "sub", "sub2"}},
-        {"*i*", {"B.INI", "a.ini", "ini", "old.ini"}},
-        {"*.ini*", {"B.INI", "a.ini", "old.ini"}},
-        {"sub?", {"sub2"}},
-        {"*.xml", {}},
+            {"?.ini", {"a.ini", "B.INI"}},
+            {"A.INI", {"a.ini"}},
+            {"*", {"B.INI", "a.ini", "c.txt", "ini", "old.ini", "sub", "sub2"}},
+            {"*.*", {"B.INI", "a.ini", "c.txt", "ini", "old.ini", "sub", "sub2"}},
+            {"*i*", {"B.INI", "a.ini", "ini", "old.ini"}},
+            {"*.ini*", {"B.INI", "a.ini", "old.ini"}},
+            {"sub?", {"sub2"}},
+            {"*.xml", {}},
     };
     for (const MaskCase &c : cases)
         EXPECT_EQ(Sorted(Find(Data, Q(c.mask), false)), Under(c.names)) << c.mask;

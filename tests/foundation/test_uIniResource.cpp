@@ -131,7 +131,8 @@ void PrintTo(const BadFileCase &c, std::ostream *os)
 }
 
 class IniResourceBadFile : public IniResourceTest, public ::testing::WithParamInterface<BadFileCase>
-{};
+{
+};
 
 TEST_P(IniResourceBadFile, ReadsWhatItCanWithoutFailing)
 {
@@ -154,45 +155,51 @@ QByteArray Utf16(const char *utf8, QStringConverter::Encoding codec, const char 
 }
 
 // Every byte of the literal, NUL bytes included.
-template<qsizetype N>
-QByteArray Bytes(const char (&data)[N])
+template<qsizetype N> QByteArray Bytes(const char (&data)[N])
 {
     return QByteArray(data, N - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, IniResourceBadFile,
-    ::testing::Values(
-        BadFileCase{"invalid_utf8", "[TfrmMain]\nCaption=\xB7\xE7\xCB\xD9\nx=1\n", QStringLiteral("TfrmMain"),
-                    QStringLiteral("Caption"), Q("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"), 1},
-        BadFileCase{"nul_bytes", Bytes("[Tfrm\0Main]\nCap\0tion=A\0B\n"), QStringLiteral("TfrmMain"),
-                    QStringLiteral("Caption"), QStringLiteral("AB"), 1},
-        BadFileCase{"line_of_megabytes",
-                    "[TfrmMain]\nCaption=" + QByteArray(4 << 20, 'z') + "\n" + QByteArray(3 << 20, '[') + "\n"
-                        + "[PUBLIC]\nMessage.Caption=Q\n",
-                    QStringLiteral("PUBLIC"), QStringLiteral("Message.Caption"), QStringLiteral("Q"), 3},
-        BadFileCase{"line_of_megabytes_is_cut", "[TfrmMain]\nCaption=" + QByteArray(4 << 20, 'z') + "\n",
-                    QStringLiteral("TfrmMain"), QStringLiteral("Caption"), QString(2047, u'z'), 1},
-        BadFileCase{"duplicate_sections_first_counts", "[PUBLIC]\na=1\n[TfrmMain]\n[PUBLIC]\na=2\nb=3\n",
-                    QStringLiteral("PUBLIC"), QStringLiteral("b"), QString(), 2},
-        BadFileCase{"duplicate_section_in_other_case", "[PUBLIC]\na=1\n[public]\na=2\n",
-                    QStringLiteral("PUBLIC"), QStringLiteral("a"), QStringLiteral("1"), 1},
-        BadFileCase{"duplicate_keys_first_counts", "[PUBLIC]\nMessage.A=1\nmessage.a=2\nMessage.A=3\n",
-                    QStringLiteral("PUBLIC"), QStringLiteral("Message.A"), QStringLiteral("1"), 1},
-        BadFileCase{"cr_only_line_ends", "[TfrmMain]\rCaption=Main\r[PUBLIC]\rMessage.Caption=Q\r",
-                    QStringLiteral("TfrmMain"), QStringLiteral("Caption"), QStringLiteral("Main"), 2},
-        BadFileCase{"no_final_line_end", "[PUBLIC]\nMessage.Caption=Last", QStringLiteral("PUBLIC"),
-                    QStringLiteral("Message.Caption"), QStringLiteral("Last"), 1},
-        BadFileCase{"utf16le_signature",
-                    Utf16("[TfrmMain]\r\nCaption=\xE9\xA2\xA8\xE9\x80\x9F\r\n", QStringConverter::Utf16LE,
-                          "\xFF\xFE"),
-                    QStringLiteral("TfrmMain"), QStringLiteral("Caption"), Q("\xE9\xA2\xA8\xE9\x80\x9F"), 1},
-        BadFileCase{"utf16be_signature",
-                    Utf16("[TfrmMain]\nCaption=\xE9\xA2\xA8\n", QStringConverter::Utf16BE, "\xFE\xFF"),
-                    QStringLiteral("TfrmMain"), QStringLiteral("Caption"), Q("\xE9\xA2\xA8"), 1},
-        BadFileCase{"empty_file", "", QStringLiteral("PUBLIC"), QStringLiteral("a"), QString(), 0},
-        BadFileCase{"binary_garbage",
-                    Bytes("\x7F"
-                          "ELF\x02\x01\x01\0\0\0\xFF\xFE\r\r\n=\n["),
-                    QStringLiteral(""), QStringLiteral("a"), QString(), 1}),
-    [](const ::testing::TestParamInfo<BadFileCase> &info) { return std::string(info.param.name); });
+        Table, IniResourceBadFile,
+        ::testing::Values(
+                BadFileCase{"invalid_utf8", "[TfrmMain]\nCaption=\xB7\xE7\xCB\xD9\nx=1\n",
+                            QStringLiteral("TfrmMain"), QStringLiteral("Caption"),
+                            Q("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"), 1},
+                BadFileCase{"nul_bytes", Bytes("[Tfrm\0Main]\nCap\0tion=A\0B\n"), QStringLiteral("TfrmMain"),
+                            QStringLiteral("Caption"), QStringLiteral("AB"), 1},
+                BadFileCase{"line_of_megabytes",
+                            "[TfrmMain]\nCaption=" + QByteArray(4 << 20, 'z') + "\n" +
+                                    QByteArray(3 << 20, '[') + "\n" + "[PUBLIC]\nMessage.Caption=Q\n",
+                            QStringLiteral("PUBLIC"), QStringLiteral("Message.Caption"), QStringLiteral("Q"),
+                            3},
+                BadFileCase{"line_of_megabytes_is_cut",
+                            "[TfrmMain]\nCaption=" + QByteArray(4 << 20, 'z') + "\n",
+                            QStringLiteral("TfrmMain"), QStringLiteral("Caption"), QString(2047, u'z'), 1},
+                BadFileCase{"duplicate_sections_first_counts",
+                            "[PUBLIC]\na=1\n[TfrmMain]\n[PUBLIC]\na=2\nb=3\n", QStringLiteral("PUBLIC"),
+                            QStringLiteral("b"), QString(), 2},
+                BadFileCase{"duplicate_section_in_other_case", "[PUBLIC]\na=1\n[public]\na=2\n",
+                            QStringLiteral("PUBLIC"), QStringLiteral("a"), QStringLiteral("1"), 1},
+                BadFileCase{"duplicate_keys_first_counts",
+                            "[PUBLIC]\nMessage.A=1\nmessage.a=2\nMessage.A=3\n", QStringLiteral("PUBLIC"),
+                            QStringLiteral("Message.A"), QStringLiteral("1"), 1},
+                BadFileCase{"cr_only_line_ends", "[TfrmMain]\rCaption=Main\r[PUBLIC]\rMessage.Caption=Q\r",
+                            QStringLiteral("TfrmMain"), QStringLiteral("Caption"), QStringLiteral("Main"), 2},
+                BadFileCase{"no_final_line_end", "[PUBLIC]\nMessage.Caption=Last", QStringLiteral("PUBLIC"),
+                            QStringLiteral("Message.Caption"), QStringLiteral("Last"), 1},
+                BadFileCase{"utf16le_signature",
+                            Utf16("[TfrmMain]\r\nCaption=\xE9\xA2\xA8\xE9\x80\x9F\r\n",
+                                  QStringConverter::Utf16LE, "\xFF\xFE"),
+                            QStringLiteral("TfrmMain"), QStringLiteral("Caption"),
+                            Q("\xE9\xA2\xA8\xE9\x80\x9F"), 1},
+                BadFileCase{
+                        "utf16be_signature",
+                        Utf16("[TfrmMain]\nCaption=\xE9\xA2\xA8\n", QStringConverter::Utf16BE, "\xFE\xFF"),
+                        QStringLiteral("TfrmMain"), QStringLiteral("Caption"), Q("\xE9\xA2\xA8"), 1},
+                BadFileCase{"empty_file", "", QStringLiteral("PUBLIC"), QStringLiteral("a"), QString(), 0},
+                BadFileCase{"binary_garbage",
+                            Bytes("\x7F"
+                                  "ELF\x02\x01\x01\0\0\0\xFF\xFE\r\r\n=\n["),
+                            QStringLiteral(""), QStringLiteral("a"), QString(), 1}),
+        [](const ::testing::TestParamInfo<BadFileCase> &info) { return std::string(info.param.name); });

@@ -144,7 +144,8 @@ void PrintTo(const IdentifierCase &c, std::ostream *os)
 }
 
 class OptionIdentifierTest : public OptionTest, public ::testing::WithParamInterface<IdentifierCase>
-{};
+{
+};
 
 TEST_P(OptionIdentifierTest, IdentifiersAreReadAsHexadecimalAndZeroKeepsTheDefault)
 {
@@ -175,7 +176,8 @@ void PrintTo(const OptionLineCase &c, std::ostream *os)
 }
 
 class OptionValueTest : public OptionTest, public ::testing::WithParamInterface<OptionLineCase>
-{};
+{
+};
 
 TEST_P(OptionValueTest, UnreadableValuesKeepTheCurrentOne)
 {

@@ -27,8 +27,7 @@ bool &FailInitialize()
 }
 
 // A singleton that logs every step of its life.
-template<class Self, TFreeAction Default, bool CanChange>
-class TLoggedSingleton : public TSingleton<Self>
+template<class Self, TFreeAction Default, bool CanChange> class TLoggedSingleton : public TSingleton<Self>
 {
 public:
     static TFreeAction GetDefaultFreeAction() { return Default; }
@@ -64,24 +63,20 @@ protected:
     }
     void FinalizeInstance() override
     {
-        Log().append(Self::ClassName()
-                     + (Self::HasInstance() ? QStringLiteral(".finalize(registered)")
-                                            : QStringLiteral(".finalize(unregistered)")));
+        Log().append(Self::ClassName() + (Self::HasInstance() ? QStringLiteral(".finalize(registered)")
+                                                              : QStringLiteral(".finalize(unregistered)")));
     }
 };
 
-#define TEST_SINGLETON(Name, Default, CanChange)                                                             \
-    class Name final : public TLoggedSingleton<Name, Default, CanChange>                                     \
-    {                                                                                                        \
-    public:                                                                                                  \
-        static QString ClassName()                                                                           \
-        {                                                                                                    \
-            return QStringLiteral(#Name);                                                                    \
-        }                                                                                                    \
-                                                                                                             \
-    private:                                                                                                 \
-        friend class TSingleton<Name>;                                                                       \
-        Name() = default;                                                                                    \
+#define TEST_SINGLETON(Name, Default, CanChange) \
+    class Name final : public TLoggedSingleton<Name, Default, CanChange> \
+    { \
+    public: \
+        static QString ClassName() { return QStringLiteral(#Name); } \
+\
+    private: \
+        friend class TSingleton<Name>; \
+        Name() = default; \
     }
 
 TEST_SINGLETON(TCountedThing, faCounter, true);

@@ -25,7 +25,8 @@ QDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int sec
 } // namespace
 
 class DateTimeTable : public ::testing::TestWithParam<DateTimeCase>
-{};
+{
+};
 
 TEST_P(DateTimeTable, DaysSince30December1899BothWays)
 {

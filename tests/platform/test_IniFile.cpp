@@ -61,7 +61,8 @@ void PrintTo(const ReadCase &c, std::ostream *os)
 }
 
 class IniFileReadString : public IniFileTest, public ::testing::WithParamInterface<ReadCase>
-{};
+{
+};
 
 TEST_P(IniFileReadString, FindsValuesAsTheProfileFunctionsDo)
 {
@@ -73,36 +74,40 @@ TEST_P(IniFileReadString, FindsValuesAsTheProfileFunctionsDo)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, IniFileReadString,
-    ::testing::Values(
-        ReadCase{"plain", "[Anemometer]\nVID=04D8\n", "Anemometer", "VID", "04D8"},
-        ReadCase{"section_and_key_ignore_case", "[ANEMOMETER]\nvid=04D8\n", "Anemometer", "VID", "04D8"},
-        ReadCase{"blanks_around_key_and_value", "[A]\n  key \t=  some value  \n", "A", "key", "some value"},
-        ReadCase{"blanks_in_header", "  [ A ]  \nkey=v\n", "A", "key", "v"},
-        ReadCase{"double_quotes_dropped", "[A]\nkey=\" padded \"\n", "A", "key", " padded "},
-        ReadCase{"single_quotes_dropped", "[A]\nkey='x'\n", "A", "key", "x"},
-        ReadCase{"unmatched_quote_kept", "[A]\nkey=\"x\n", "A", "key", "\"x"},
-        ReadCase{"value_keeps_later_equals", "[A]\nkey=a=b==c\n", "A", "key", "a=b==c"},
-        ReadCase{"empty_value_exists", "[A]\nkey=\n", "A", "key", ""},
-        ReadCase{"comment_line_is_no_entry", "[A]\n;key=1\n", "A", "key", nullptr},
-        ReadCase{"line_without_equals_is_no_entry", "[A]\nkey\n", "A", "key", nullptr},
-        ReadCase{"key_of_other_section", "[A]\nx=1\n[B]\nkey=2\n", "A", "key", nullptr},
-        ReadCase{"entry_before_any_section", "key=1\n[A]\n", "A", "key", nullptr},
-        ReadCase{"missing_section", "[A]\nkey=1\n", "B", "key", nullptr},
-        ReadCase{"empty_file", "", "A", "key", nullptr},
-        ReadCase{"first_of_duplicate_keys", "[A]\nkey=1\nKEY=2\n", "A", "key", "1"},
-        ReadCase{"first_of_duplicate_sections", "[A]\nkey=1\n[a]\nkey=2\nother=3\n", "A", "key", "1"},
-        ReadCase{"later_duplicate_section_ignored", "[A]\nkey=1\n[a]\nother=3\n", "A", "other", nullptr},
-        ReadCase{"header_without_bracket", "[A\nkey=1\n", "A", "key", "1"},
-        ReadCase{"cr_only_line_ends", "[A]\rx=1\rkey=2\r[B]\rkey=3", "A", "key", "2"},
-        ReadCase{"crlf_line_ends", "[A]\r\nkey=2\r\n", "A", "key", "2"},
-        ReadCase{"no_final_line_end", "[A]\nkey=last", "A", "key", "last"},
-        ReadCase{"invalid_utf8_reads_as_replacement", "[A]\nkey=a\xFF\xC3(b\n", "A", "key",
-                 "a\xEF\xBF\xBD\xEF\xBF\xBD(b"},
-        ReadCase{"truncated_utf8_at_end", "[A]\nkey=a\xE4\xB8", "A", "key", "a\xEF\xBF\xBD\xEF\xBF\xBD"},
-        ReadCase{"utf8_signature", "\xEF\xBB\xBF[A]\nkey=\xE4\xB8\xAD\xE6\x96\x87\n", "A", "key",
-                 "\xE4\xB8\xAD\xE6\x96\x87"}),
-    [](const ::testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.name); });
+        Table, IniFileReadString,
+        ::testing::Values(
+                ReadCase{"plain", "[Anemometer]\nVID=04D8\n", "Anemometer", "VID", "04D8"},
+                ReadCase{"section_and_key_ignore_case", "[ANEMOMETER]\nvid=04D8\n", "Anemometer", "VID",
+                         "04D8"},
+                ReadCase{"blanks_around_key_and_value", "[A]\n  key \t=  some value  \n", "A", "key",
+                         "some value"},
+                ReadCase{"blanks_in_header", "  [ A ]  \nkey=v\n", "A", "key", "v"},
+                ReadCase{"double_quotes_dropped", "[A]\nkey=\" padded \"\n", "A", "key", " padded "},
+                ReadCase{"single_quotes_dropped", "[A]\nkey='x'\n", "A", "key", "x"},
+                ReadCase{"unmatched_quote_kept", "[A]\nkey=\"x\n", "A", "key", "\"x"},
+                ReadCase{"value_keeps_later_equals", "[A]\nkey=a=b==c\n", "A", "key", "a=b==c"},
+                ReadCase{"empty_value_exists", "[A]\nkey=\n", "A", "key", ""},
+                ReadCase{"comment_line_is_no_entry", "[A]\n;key=1\n", "A", "key", nullptr},
+                ReadCase{"line_without_equals_is_no_entry", "[A]\nkey\n", "A", "key", nullptr},
+                ReadCase{"key_of_other_section", "[A]\nx=1\n[B]\nkey=2\n", "A", "key", nullptr},
+                ReadCase{"entry_before_any_section", "key=1\n[A]\n", "A", "key", nullptr},
+                ReadCase{"missing_section", "[A]\nkey=1\n", "B", "key", nullptr},
+                ReadCase{"empty_file", "", "A", "key", nullptr},
+                ReadCase{"first_of_duplicate_keys", "[A]\nkey=1\nKEY=2\n", "A", "key", "1"},
+                ReadCase{"first_of_duplicate_sections", "[A]\nkey=1\n[a]\nkey=2\nother=3\n", "A", "key", "1"},
+                ReadCase{"later_duplicate_section_ignored", "[A]\nkey=1\n[a]\nother=3\n", "A", "other",
+                         nullptr},
+                ReadCase{"header_without_bracket", "[A\nkey=1\n", "A", "key", "1"},
+                ReadCase{"cr_only_line_ends", "[A]\rx=1\rkey=2\r[B]\rkey=3", "A", "key", "2"},
+                ReadCase{"crlf_line_ends", "[A]\r\nkey=2\r\n", "A", "key", "2"},
+                ReadCase{"no_final_line_end", "[A]\nkey=last", "A", "key", "last"},
+                ReadCase{"invalid_utf8_reads_as_replacement", "[A]\nkey=a\xFF\xC3(b\n", "A", "key",
+                         "a\xEF\xBF\xBD\xEF\xBF\xBD(b"},
+                ReadCase{"truncated_utf8_at_end", "[A]\nkey=a\xE4\xB8", "A", "key",
+                         "a\xEF\xBF\xBD\xEF\xBF\xBD"},
+                ReadCase{"utf8_signature", "\xEF\xBB\xBF[A]\nkey=\xE4\xB8\xAD\xE6\x96\x87\n", "A", "key",
+                         "\xE4\xB8\xAD\xE6\x96\x87"}),
+        [](const ::testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.name); });
 
 TEST_F(IniFileTest, MissingFileGivesDefaultsAndNoSections)
 {
@@ -144,7 +149,7 @@ TEST_F(IniFileTest, LongValuesAreCutTo2047Characters)
 {
     const QByteArray longValue(5 * 1024 * 1024, 'x');
     const TIniFile ini(
-        Put("[A]\nkey=" + longValue + "\nnext=1\n[" + longValue + "]\n" + longValue + "\n[B]\nk=2"));
+            Put("[A]\nkey=" + longValue + "\nnext=1\n[" + longValue + "]\n" + longValue + "\n[B]\nk=2"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("key"), QString()), QString(2047, u'x'));
     EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("next"), QString()), QStringLiteral("1"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("B"), QStringLiteral("k"), QString()), QStringLiteral("2"));
@@ -175,7 +180,8 @@ void PrintTo(const IntegerCase &c, std::ostream *os)
 }
 
 class IniFileReadInteger : public IniFileTest, public ::testing::WithParamInterface<IntegerCase>
-{};
+{
+};
 
 TEST_P(IniFileReadInteger, ReadsDecimalOrPrefixedHexadecimal)
 {
@@ -270,7 +276,8 @@ void PrintTo(const WriteCase &c, std::ostream *os)
 }
 
 class IniFileWrite : public IniFileTest, public ::testing::WithParamInterface<WriteCase>
-{};
+{
+};
 
 TEST_P(IniFileWrite, ChangesOnlyItsOwnLine)
 {
@@ -281,27 +288,30 @@ TEST_P(IniFileWrite, ChangesOnlyItsOwnLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, IniFileWrite,
-    ::testing::Values(
-        WriteCase{"replaces_value_keeps_comments_and_spelling",
-                  "; mine\n[anemometer]\n  vid = 1 \n\n[Config]\n", "Anemometer", "VID", "04D8",
-                  "; mine\n[anemometer]\nVID=04D8\n\n[Config]\n"},
-        WriteCase{"appends_key_before_blank_line", "[A]\nx=1\n\n[B]\ny=2\n", "A", "z", "3",
-                  "[A]\nx=1\nz=3\n\n[B]\ny=2\n"},
-        WriteCase{"appends_section_after_last_line_without_end", "[A]\nx=1", "B", "y", "2",
-                  "[A]\nx=1\n[B]\ny=2\n"},
-        WriteCase{"appends_key_to_last_line_without_end", "[A]\nx=1", "A", "y", "2", "[A]\nx=1\ny=2\n"},
-        WriteCase{"keeps_crlf", "[A]\r\nx=1\r\n[B]\r\n", "A", "y", "2", "[A]\r\nx=1\r\ny=2\r\n[B]\r\n"},
-        WriteCase{"keeps_cr_only", "[A]\rx=1\r", "A", "x", "2", "[A]\rx=2\r"},
-        WriteCase{"keeps_mixed_line_ends", "[A]\r\nx=1\n[B]\ry=1", "B", "y", "2", "[A]\r\nx=1\n[B]\ry=2"},
-        WriteCase{"keeps_invalid_utf8_of_other_lines", "[A]\nname=\xD6\xD0\xCE\xC4\nx=1\n", "A", "x", "2",
-                  "[A]\nname=\xD6\xD0\xCE\xC4\nx=2\n"},
-        WriteCase{"keeps_utf8_signature", "\xEF\xBB\xBF[A]\nx=1\n", "A", "x", "2", "\xEF\xBB\xBF[A]\nx=2\n"},
-        WriteCase{"writes_first_of_duplicates", "[A]\nx=1\nX=2\n[a]\nx=3\n", "a", "X", "9",
-                  "[A]\nX=9\nX=2\n[a]\nx=3\n"},
-        WriteCase{"line_breaks_in_value_stay_on_the_line", "[A]\n", "A", "x", "one\r\ntwo\nthree",
-                  "[A]\nx=one  two three\n"}),
-    [](const ::testing::TestParamInfo<WriteCase> &info) { return std::string(info.param.name); });
+        Table, IniFileWrite,
+        ::testing::Values(WriteCase{"replaces_value_keeps_comments_and_spelling",
+                                    "; mine\n[anemometer]\n  vid = 1 \n\n[Config]\n", "Anemometer", "VID",
+                                    "04D8", "; mine\n[anemometer]\nVID=04D8\n\n[Config]\n"},
+                          WriteCase{"appends_key_before_blank_line", "[A]\nx=1\n\n[B]\ny=2\n", "A", "z", "3",
+                                    "[A]\nx=1\nz=3\n\n[B]\ny=2\n"},
+                          WriteCase{"appends_section_after_last_line_without_end", "[A]\nx=1", "B", "y", "2",
+                                    "[A]\nx=1\n[B]\ny=2\n"},
+                          WriteCase{"appends_key_to_last_line_without_end", "[A]\nx=1", "A", "y", "2",
+                                    "[A]\nx=1\ny=2\n"},
+                          WriteCase{"keeps_crlf", "[A]\r\nx=1\r\n[B]\r\n", "A", "y", "2",
+                                    "[A]\r\nx=1\r\ny=2\r\n[B]\r\n"},
+                          WriteCase{"keeps_cr_only", "[A]\rx=1\r", "A", "x", "2", "[A]\rx=2\r"},
+                          WriteCase{"keeps_mixed_line_ends", "[A]\r\nx=1\n[B]\ry=1", "B", "y", "2",
+                                    "[A]\r\nx=1\n[B]\ry=2"},
+                          WriteCase{"keeps_invalid_utf8_of_other_lines", "[A]\nname=\xD6\xD0\xCE\xC4\nx=1\n",
+                                    "A", "x", "2", "[A]\nname=\xD6\xD0\xCE\xC4\nx=2\n"},
+                          WriteCase{"keeps_utf8_signature", "\xEF\xBB\xBF[A]\nx=1\n", "A", "x", "2",
+                                    "\xEF\xBB\xBF[A]\nx=2\n"},
+                          WriteCase{"writes_first_of_duplicates", "[A]\nx=1\nX=2\n[a]\nx=3\n", "a", "X", "9",
+                                    "[A]\nX=9\nX=2\n[a]\nx=3\n"},
+                          WriteCase{"line_breaks_in_value_stay_on_the_line", "[A]\n", "A", "x",
+                                    "one\r\ntwo\nthree", "[A]\nx=one  two three\n"}),
+        [](const ::testing::TestParamInfo<WriteCase> &info) { return std::string(info.param.name); });
 
 TEST_F(IniFileTest, WriteKeepsNulBytesOfOtherLines)
 {
@@ -359,6 +369,6 @@ TEST_F(IniFileTest, UnableToWriteNamesTheFullPathOfARelativeName)
         message = error.Message();
     }
     QDir::setCurrent(previous);
-    EXPECT_EQ(message, QStringLiteral("Unable to write to ")
-                           + QDir(FDir.path()).filePath(QStringLiteral("Config.ini")));
+    EXPECT_EQ(message, QStringLiteral("Unable to write to ") +
+                               QDir(FDir.path()).filePath(QStringLiteral("Config.ini")));
 }
