@@ -80,8 +80,8 @@ struct UnitBit
 
 // In the order the bits are tested; a later set bit overrides an earlier one.
 constexpr UnitBit kUnitBits[] = {
-    {flMph, "mph", 2.24}, {flKnots, "knots", 1.944}, {flFtMin, "ft/min", 196.87},
-    {flKmh, "km/h", 3.6}, {flMs, "m/s", 1.0},
+        {flMph, "mph", 2.24}, {flKnots, "knots", 1.944}, {flFtMin, "ft/min", 196.87},
+        {flKmh, "km/h", 3.6}, {flMs, "m/s", 1.0},
 };
 
 TSpeedUnit UnitFromBits(quint16 flags, bool msKeepsDivisor)

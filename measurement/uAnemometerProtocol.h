@@ -25,18 +25,18 @@ constexpr quint8 kRecordingMark = 0xC4;
 
 // Flag bits of the 16-bit word.
 enum TFlag : quint16 {
-    flVel = 0x8000,          // VEL reading; clear: FLOW
+    flVel = 0x8000, // VEL reading; clear: FLOW
     flNegativeTemp = 0x4000, // VEL: the temperature is negative (live only)
-    flCelsius = 0x2000,      // VEL: degrees Celsius; clear: Fahrenheit
+    flCelsius = 0x2000, // VEL: degrees Celsius; clear: Fahrenheit
     flMph = 0x1000,
     flKnots = 0x0800,
     flFtMin = 0x0400,
     flKmh = 0x0200,
     flMs = 0x0100,
-    flMax = 0x0080,      // VEL: the Max indication
-    flMin = 0x0040,      // VEL: the Min indication
+    flMax = 0x0080, // VEL: the Max indication
+    flMin = 0x0040, // VEL: the Min indication
     flImperial = 0x0008, // FLOW: CFM and FT^2; clear: CMM and M^2
-    flHold = 0x0002,     // VEL: the Hold indication
+    flHold = 0x0002, // VEL: the Hold indication
 };
 
 // The 65 bytes of a request: identifier 0, the command, zeros.
@@ -94,7 +94,7 @@ QString AreaUnit(quint16 flags);
 struct TDownloadHeader
 {
     bool Recording = false; // the instrument refuses: it is recording
-    int RecordCount = 0;    // stored records announced (when not recording)
+    int RecordCount = 0; // stored records announced (when not recording)
     int RecordBytes() const { return RecordCount * kReadingLength; }
 };
 // None when the payload is too short to tell: recording needs byte 0, a

@@ -7,7 +7,7 @@
 #include <atomic>
 
 namespace {
-std::atomic<bool> simulationForTesting {false};
+std::atomic<bool> simulationForTesting{false};
 } // namespace
 
 bool HidBackend::SimulationSelected()

@@ -39,8 +39,8 @@ public:
     virtual int Read(quint8 *buffer, int capacity, int timeoutMs) = 0;
     // Makes a waiting Read (and every later one) return 0 at once, until
     // Resume().
-    virtual void Cancel() {}
-    virtual void Resume() {}
+    virtual void Cancel() { }
+    virtual void Resume() { }
 };
 
 // The source of device lists and connections: hidraw through hidapi, or the

@@ -37,7 +37,7 @@ QString WideText(const wchar_t *text)
 class HidapiConnection : public HidConnection
 {
 public:
-    HidapiConnection(hid_device *device, bool numbered) : FDevice(device), FNumbered(numbered) {}
+    HidapiConnection(hid_device *device, bool numbered) : FDevice(device), FNumbered(numbered) { }
     ~HidapiConnection() override { hid_close(FDevice); }
 
     bool Write(const quint8 *report, int length) override
@@ -159,6 +159,6 @@ QStringList HidBackendHidapi::Signature(const std::vector<HidDeviceInfo> &device
     QStringList signature;
     for (const HidDeviceInfo &device : devices)
         signature.append(
-            QStringLiteral("%1 %2:%3").arg(device.Path).arg(device.VendorID).arg(device.ProductID));
+                QStringLiteral("%1 %2:%3").arg(device.Path).arg(device.VendorID).arg(device.ProductID));
     return signature;
 }

@@ -27,6 +27,6 @@ private:
     static QStringList Signature(const std::vector<HidDeviceInfo> &devices);
 
     UdevMonitor *FMonitor = nullptr; // child of this
-    QTimer *FPollTimer = nullptr;    // child of this
+    QTimer *FPollTimer = nullptr; // child of this
     QStringList FLastSignature;
 };

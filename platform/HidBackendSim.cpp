@@ -10,7 +10,7 @@ class SimConnection : public HidConnection
 public:
     SimConnection(std::shared_ptr<HidSimAnemometer> anemometer, std::shared_ptr<HidSimAnemometer::Port> port)
         : FAnemometer(std::move(anemometer)), FPort(std::move(port))
-    {}
+    { }
 
     bool Write(const quint8 *report, int length) override
     {

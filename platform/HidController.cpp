@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-HidController::HidController(QObject *parent) : HidController(HidBackend::CreateDefault(), parent) {}
+HidController::HidController(QObject *parent) : HidController(HidBackend::CreateDefault(), parent) { }
 
 HidController::HidController(std::unique_ptr<HidBackend> backend, QObject *parent)
     : QObject(parent), FBackend(std::move(backend))

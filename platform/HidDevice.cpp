@@ -5,7 +5,7 @@
 
 HidDevice::HidDevice(HidController *controller, HidBackend *backend, const HidDeviceInfo &info)
     : FController(controller), FBackend(backend), FInfo(info)
-{}
+{ }
 
 HidDevice::~HidDevice()
 {

@@ -18,7 +18,7 @@ struct HidReadThread::HandOver
     bool Stopping = false;
     bool Ended = false;
     bool Pending = false; // a report waits to be taken by the UI thread
-    bool Done = false;    // the UI thread has handled the taken report
+    bool Done = false; // the UI thread has handled the taken report
     QByteArray Report;
     Deliver Handler; // touched on the user-interface thread only
 };
@@ -30,8 +30,7 @@ constexpr int kReadTimeoutMs = 200;
 } // namespace
 
 HidReadThread::HidReadThread(HidConnection &connection, int inputReportLength, Deliver deliver)
-    : FConnection(connection),
-      FInputReportLength(qMax(inputReportLength, 1)),
+    : FConnection(connection), FInputReportLength(qMax(inputReportLength, 1)),
       FHandOver(std::make_shared<HandOver>())
 {
     FHandOver->Handler = std::move(deliver);
@@ -98,32 +97,32 @@ bool HidReadThread::HandOverReport(const QByteArray &report)
     // The application object outlives every device, so the delivery never
     // runs inside an object that its own handler may destroy.
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [handOver] {
-            QByteArray taken;
-            {
-                std::lock_guard<std::mutex> lock(handOver->Mutex);
-                if (!handOver->Pending)
-                    return; // given up by a stopped reader
-                handOver->Pending = false;
-                taken = std::move(handOver->Report);
-            }
-            const Deliver handler = handOver->Handler;
-            try {
-                if (handler)
-                    handler(taken);
-            } catch (const std::exception &error) {
-                qWarning("An input report handler failed: %s", error.what());
-            } catch (...) {
-                qWarning("An input report handler failed");
-            }
-            {
-                std::lock_guard<std::mutex> lock(handOver->Mutex);
-                handOver->Done = true;
-            }
-            handOver->Wake.notify_all();
-        },
-        Qt::QueuedConnection);
+            QCoreApplication::instance(),
+            [handOver] {
+                QByteArray taken;
+                {
+                    std::lock_guard<std::mutex> lock(handOver->Mutex);
+                    if (!handOver->Pending)
+                        return; // given up by a stopped reader
+                    handOver->Pending = false;
+                    taken = std::move(handOver->Report);
+                }
+                const Deliver handler = handOver->Handler;
+                try {
+                    if (handler)
+                        handler(taken);
+                } catch (const std::exception &error) {
+                    qWarning("An input report handler failed: %s", error.what());
+                } catch (...) {
+                    qWarning("An input report handler failed");
+                }
+                {
+                    std::lock_guard<std::mutex> lock(handOver->Mutex);
+                    handOver->Done = true;
+                }
+                handOver->Wake.notify_all();
+            },
+            Qt::QueuedConnection);
 
     std::unique_lock<std::mutex> lock(handOver->Mutex);
     handOver->Wake.wait(lock, [&] { return handOver->Done || handOver->Stopping; });

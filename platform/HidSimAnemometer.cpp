@@ -21,14 +21,14 @@ QByteArray HidSimAnemometer::EncodeReading(quint16 flags, quint16 mainMantissa, 
                                            quint16 secondMantissa, quint8 secondExponent)
 {
     const char bytes[8] = {
-        static_cast<char>(flags >> 8),
-        static_cast<char>(flags & 0xFF),
-        static_cast<char>(mainMantissa >> 8),
-        static_cast<char>(mainMantissa & 0xFF),
-        static_cast<char>(mainExponent),
-        static_cast<char>(secondMantissa >> 8),
-        static_cast<char>(secondMantissa & 0xFF),
-        static_cast<char>(secondExponent),
+            static_cast<char>(flags >> 8),
+            static_cast<char>(flags & 0xFF),
+            static_cast<char>(mainMantissa >> 8),
+            static_cast<char>(mainMantissa & 0xFF),
+            static_cast<char>(mainExponent),
+            static_cast<char>(secondMantissa >> 8),
+            static_cast<char>(secondMantissa & 0xFF),
+            static_cast<char>(secondExponent),
     };
     return QByteArray(bytes, 8);
 }
@@ -254,8 +254,8 @@ QByteArray HidSimAnemometer::CurrentReadingLocked()
     QByteArray reading = FReading;
     ++FAnswers;
     if (FWandering && reading.size() >= 4) {
-        const int mantissa = (static_cast<quint8>(reading[2]) << 8 | static_cast<quint8>(reading[3]))
-            + (FAnswers * 7) % 23 - 11;
+        const int mantissa = (static_cast<quint8>(reading[2]) << 8 | static_cast<quint8>(reading[3])) +
+                             (FAnswers * 7) % 23 - 11;
         const int clamped = qBound(0, mantissa, 0xFFFF);
         reading[2] = static_cast<char>(clamped >> 8);
         reading[3] = static_cast<char>(clamped & 0xFF);

@@ -26,8 +26,8 @@ UdevMonitor::UdevMonitor(const QString &subsystem, QObject *parent) : QObject(pa
     if (!FMonitor)
         return;
     const QByteArray name = subsystem.toUtf8();
-    if (udev_monitor_filter_add_match_subsystem_devtype(FMonitor.get(), name.constData(), nullptr) < 0
-        || udev_monitor_enable_receiving(FMonitor.get()) < 0) {
+    if (udev_monitor_filter_add_match_subsystem_devtype(FMonitor.get(), name.constData(), nullptr) < 0 ||
+        udev_monitor_enable_receiving(FMonitor.get()) < 0) {
         FMonitor.reset();
         return;
     }

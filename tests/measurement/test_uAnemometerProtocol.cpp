@@ -34,14 +34,15 @@ struct NumberCase
 };
 
 class AnemometerNumber : public ::testing::TestWithParam<NumberCase>
-{};
+{
+};
 
 TEST_P(AnemometerNumber, DecodesMantissaTimesPowerOfTen)
 {
     const NumberCase &c = GetParam();
     EXPECT_EQ(P::ExponentOf(static_cast<quint8>(c.Exponent)), c.Power);
     const double value =
-        P::DecodeNumber(static_cast<quint16>(c.High << 8 | c.Low), static_cast<quint8>(c.Exponent));
+            P::DecodeNumber(static_cast<quint16>(c.High << 8 | c.Low), static_cast<quint8>(c.Exponent));
     EXPECT_TRUE(std::isfinite(value));
     if (std::abs(c.Power) <= 2)
         EXPECT_EQ(value, c.Expected); // exactly the double nearest the decimal value
@@ -50,17 +51,17 @@ TEST_P(AnemometerNumber, DecodesMantissaTimesPowerOfTen)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ExponentsAndMantissas, AnemometerNumber,
-    ::testing::Values(NumberCase {0x00, 0x01, 0x00, 0, 1.0},         // 0x00 is 10^0
-                      NumberCase {0x00, 0x01, 0x80, 128, 1e128},     // 0x80 is +128, not -128
-                      NumberCase {0x00, 0x01, 0x81, -127, 1e-127},   // 0x81 is the first negative
-                      NumberCase {0x00, 0x05, 0xFF, -1, 0.5},        // 0xFF is -1
-                      NumberCase {0xFF, 0xFF, 0x00, 0, 65535.0},     // the mantissa is unsigned
-                      NumberCase {0x04, 0xD2, 0xFF, -1, 123.4},      // 1234 x 10^-1
-                      NumberCase {0x00, 0x0F, 0x02, 2, 1500.0},      // 15 x 10^2
-                      NumberCase {0x00, 0x7B, 0xFE, -2, 1.23},       // 123 x 10^-2
-                      NumberCase {0xFF, 0xFF, 0x80, 128, 65535e128}, // the largest value is finite
-                      NumberCase {0x00, 0x00, 0x81, -127, 0.0}));
+        ExponentsAndMantissas, AnemometerNumber,
+        ::testing::Values(NumberCase{0x00, 0x01, 0x00, 0, 1.0}, // 0x00 is 10^0
+                          NumberCase{0x00, 0x01, 0x80, 128, 1e128}, // 0x80 is +128, not -128
+                          NumberCase{0x00, 0x01, 0x81, -127, 1e-127}, // 0x81 is the first negative
+                          NumberCase{0x00, 0x05, 0xFF, -1, 0.5}, // 0xFF is -1
+                          NumberCase{0xFF, 0xFF, 0x00, 0, 65535.0}, // the mantissa is unsigned
+                          NumberCase{0x04, 0xD2, 0xFF, -1, 123.4}, // 1234 x 10^-1
+                          NumberCase{0x00, 0x0F, 0x02, 2, 1500.0}, // 15 x 10^2
+                          NumberCase{0x00, 0x7B, 0xFE, -2, 1.23}, // 123 x 10^-2
+                          NumberCase{0xFF, 0xFF, 0x80, 128, 65535e128}, // the largest value is finite
+                          NumberCase{0x00, 0x00, 0x81, -127, 0.0}));
 
 TEST(AnemometerNumber, OneTenthIsRoundedOnceNotTwice)
 {
@@ -79,7 +80,7 @@ TEST(AnemometerReading, DecodesFlagsAndBothValuesAndIgnoresLaterBytes)
 {
     // VEL, Celsius, m/s, Hold; speed 123.4, temperature 21.5; then noise.
     const auto reading =
-        P::DecodeReading(Bytes({0xA1, 0x02, 0x04, 0xD2, 0xFF, 0x00, 0xD7, 0xFF, 0x12, 0x34}));
+            P::DecodeReading(Bytes({0xA1, 0x02, 0x04, 0xD2, 0xFF, 0x00, 0xD7, 0xFF, 0x12, 0x34}));
     ASSERT_TRUE(reading.has_value());
     EXPECT_EQ(reading->Flags, 0xA102);
     EXPECT_TRUE(reading->IsVel());
@@ -94,7 +95,7 @@ TEST(AnemometerReading, DecodesFlagsAndBothValuesAndIgnoresLaterBytes)
 TEST(AnemometerReading, GroupsOfACollectedStreamDecodeAtTheirOffset)
 {
     const QList<int> stream =
-        Bytes({0x00, 0x02, 0, 0, 0, 0, 0, 0, 0x00, 0x08, 0x00, 0x0F, 0x02, 0x00, 0x03, 0x00});
+            Bytes({0x00, 0x02, 0, 0, 0, 0, 0, 0, 0x00, 0x08, 0x00, 0x0F, 0x02, 0x00, 0x03, 0x00});
     const auto second = P::DecodeReadingAt(stream, 8);
     ASSERT_TRUE(second.has_value());
     EXPECT_FALSE(second->IsVel());
@@ -188,15 +189,15 @@ struct HeaderCase
 TEST(AnemometerDownloadHeader, RecordingTestComesFirstThenTheCount)
 {
     const HeaderCase cases[] = {
-        {Bytes({0xC4, 0x00, 0, 0, 0, 0, 0, 0}), true, true, 0},
-        {Bytes({0xC4, 0xFF}), true, true, 0}, // recording whatever byte 1 holds
-        {Bytes({0xC4}), true, true, 0},
-        {Bytes({0x00, 0x05, 0, 0, 0, 0, 0, 0}), true, false, 5},
-        {Bytes({0x01, 0x02}), true, false, 258},
-        {Bytes({0xC3, 0xFF}), true, false, 0xC3FF},
-        {Bytes({0x00, 0x00}), true, false, 0}, // no records
-        {Bytes({0x00}), false, false, 0},      // too short to hold a count
-        {Bytes({}), false, false, 0},
+            {Bytes({0xC4, 0x00, 0, 0, 0, 0, 0, 0}), true, true, 0},
+            {Bytes({0xC4, 0xFF}), true, true, 0}, // recording whatever byte 1 holds
+            {Bytes({0xC4}), true, true, 0},
+            {Bytes({0x00, 0x05, 0, 0, 0, 0, 0, 0}), true, false, 5},
+            {Bytes({0x01, 0x02}), true, false, 258},
+            {Bytes({0xC3, 0xFF}), true, false, 0xC3FF},
+            {Bytes({0x00, 0x00}), true, false, 0}, // no records
+            {Bytes({0x00}), false, false, 0}, // too short to hold a count
+            {Bytes({}), false, false, 0},
     };
     for (const HeaderCase &c : cases) {
         SCOPED_TRACE(c.Payload.size() ? c.Payload[0] : -1);

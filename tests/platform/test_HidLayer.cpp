@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,13 @@ namespace {
 bool WaitFor(const std::function<bool()> &done, int deadlineMs = 10000)
 {
     QDeadlineTimer deadline(deadlineMs);
+    // Wakes the loop now and then, so that waiting needs no busy loop.
+    QTimer tick;
+    tick.start(5);
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -73,8 +77,9 @@ protected:
 
     void Collect()
     {
-        FDevice->SetOnData(
-            [this](HidDevice *, quint8 id, const QByteArray &data) { FReports.push_back({id, data}); });
+        FDevice->SetOnData([this](HidDevice *, quint8 id, const QByteArray &data) {
+            FReports.push_back({id, data});
+        });
     }
 
     std::unique_ptr<HidController> FController;
@@ -150,7 +155,7 @@ TEST_F(HidLayerTest, EnumerateVisitsDevicesInOrderAndStopsWhenTheHandlerSaysSo)
         return index < 1;
     });
     Controller().Enumerate();
-    EXPECT_EQ(seen, (std::vector<int> {1, 12}));
+    EXPECT_EQ(seen, (std::vector<int>{1, 12}));
 }
 
 TEST_F(HidLayerTest, CheckOutIsExclusiveUntilTheDeviceObjectIsFreed)
@@ -217,7 +222,7 @@ TEST_F(HidLayerTest, WritesReachTheDeviceAndItsAnswersFollow)
     request[1] = static_cast<char>(0xB3);
     ASSERT_TRUE(device.WriteFile(reinterpret_cast<const quint8 *>(request.constData()), 65));
     ASSERT_TRUE(WaitFor([&] { return FReports.size() == 1; }));
-    EXPECT_EQ(anemometer->Writes(), QList<QByteArray> {request});
+    EXPECT_EQ(anemometer->Writes(), QList<QByteArray>{request});
     EXPECT_EQ(FReports[0].Data.left(8), QByteArray("\xA1\x00\x04\xD2\xFF\x00\xD7\xFF", 8));
 }
 
@@ -343,36 +348,38 @@ TEST_F(HidLayerTest, SimulatedAnemometerAnswersAsScripted)
     const QByteArray record1 = HidSimAnemometer::EncodeReading(0xA100, 10, 0, 20, 0);
     const QByteArray record2 = HidSimAnemometer::EncodeReading(0x0008, 15, 2, 3, 0);
     const AnswerCase cases[] = {
-        {"current reading", [&](HidSimAnemometer &a) { a.SetReading(reading); }, 0xB3, {reading}},
-        {"stored records behind a header",
-         [&](HidSimAnemometer &a) { a.SetStoredRecords({record1, record2}); },
-         0xC4,
-         {QByteArray("\x00\x02\0\0\0\0\0\0", 8), record1, record2}},
-        {"no records", [](HidSimAnemometer &) {}, 0xC4, {QByteArray(8, '\0')}},
-        {"recording",
-         [&](HidSimAnemometer &a) {
-             a.SetStoredRecords({record1});
-             a.SetRecording(true);
-         },
-         0xC4,
-         {QByteArray("\xC4\0\0\0\0\0\0\0", 8)}},
-        {"fewer records than announced",
-         [&](HidSimAnemometer &a) {
-             a.SetStoredRecords({record1});
-             a.SetAnnouncedCount(300);
-         },
-         0xC4,
-         {QByteArray("\x01\x2C\0\0\0\0\0\0", 8), record1}},
-        {"silence", [](HidSimAnemometer &a) { a.SetSilent(true); }, 0xB3, {}},
-        {"other command", [](HidSimAnemometer &) {}, 0x42, {}},
-        {"short answer",
-         [&](HidSimAnemometer &a) {
-             a.SetReading(reading);
-             a.SetAnswerLength(7);
-         },
-         0xB3,
-         {reading.left(7)}},
-        {"identifier only", [&](HidSimAnemometer &a) { a.SetAnswerLength(0); }, 0xB3, {QByteArray()}},
+            {"current reading", [&](HidSimAnemometer &a) { a.SetReading(reading); }, 0xB3, {reading}},
+            {"stored records behind a header",
+             [&](HidSimAnemometer &a) {
+                 a.SetStoredRecords({record1, record2});
+             },
+             0xC4,
+             {QByteArray("\x00\x02\0\0\0\0\0\0", 8), record1, record2}},
+            {"no records", [](HidSimAnemometer &) {}, 0xC4, {QByteArray(8, '\0')}},
+            {"recording",
+             [&](HidSimAnemometer &a) {
+                 a.SetStoredRecords({record1});
+                 a.SetRecording(true);
+             },
+             0xC4,
+             {QByteArray("\xC4\0\0\0\0\0\0\0", 8)}},
+            {"fewer records than announced",
+             [&](HidSimAnemometer &a) {
+                 a.SetStoredRecords({record1});
+                 a.SetAnnouncedCount(300);
+             },
+             0xC4,
+             {QByteArray("\x01\x2C\0\0\0\0\0\0", 8), record1}},
+            {"silence", [](HidSimAnemometer &a) { a.SetSilent(true); }, 0xB3, {}},
+            {"other command", [](HidSimAnemometer &) {}, 0x42, {}},
+            {"short answer",
+             [&](HidSimAnemometer &a) {
+                 a.SetReading(reading);
+                 a.SetAnswerLength(7);
+             },
+             0xB3,
+             {reading.left(7)}},
+            {"identifier only", [&](HidSimAnemometer &a) { a.SetAnswerLength(0); }, 0xB3, {QByteArray()}},
     };
     for (const AnswerCase &c : cases) {
         SCOPED_TRACE(c.Name);
