@@ -119,6 +119,11 @@ struct AnswerCase
     int result;
 };
 
+void PrintTo(const AnswerCase &c, std::ostream *os)
+{
+    *os << "flags " << c.flags << ", pressed " << c.pressed;
+}
+
 class AnswerTest : public MessageBoxes, public ::testing::WithParamInterface<AnswerCase>
 {
 };

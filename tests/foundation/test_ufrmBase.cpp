@@ -171,6 +171,11 @@ struct CallCase
     int executions;
 };
 
+void PrintTo(const CallCase &c, std::ostream *os)
+{
+    *os << "\"" << c.name << "\"";
+}
+
 class CallObjectMethodTest : public ::testing::TestWithParam<CallCase>
 {
 };

@@ -103,6 +103,11 @@ struct StartCase
     bool loaded;
 };
 
+void PrintTo(const StartCase &c, std::ostream *os)
+{
+    *os << (c.config ? c.config : "no Config.ini");
+}
+
 class StartUpTest : public LanguageSelection, public ::testing::WithParamInterface<StartCase>
 {
 };
@@ -176,6 +181,11 @@ struct TextCase
     const char *key;
     const char *expected;
 };
+
+void PrintTo(const TextCase &c, std::ostream *os)
+{
+    *os << "\"" << c.key << "\"";
+}
 
 class LanguageTextTest : public LanguageSelection, public ::testing::WithParamInterface<TextCase>
 {

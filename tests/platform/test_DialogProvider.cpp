@@ -38,6 +38,11 @@ struct UnansweredCase
     int answer;
 };
 
+void PrintTo(const UnansweredCase &c, std::ostream *os)
+{
+    *os << "flags " << c.flags;
+}
+
 class UnansweredBoxTest : public ::testing::TestWithParam<UnansweredCase>
 {
 };

@@ -108,6 +108,11 @@ struct LookupCase
     bool readOnly;
 };
 
+void PrintTo(const LookupCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class PropertyLookupTest : public ::testing::TestWithParam<LookupCase>
 {
 };
