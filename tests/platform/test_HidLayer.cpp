@@ -437,3 +437,28 @@ TEST(HidBackendHidapi, ConstructionIsHarmlessWithoutDevicesOrUdev)
     EXPECT_EQ(backend.Open(missing, &error), nullptr);
     EXPECT_FALSE(error.isEmpty());
 }
+
+TEST_F(HidLayerTest, EnvironmentSwitchPutsTheProgramOnADemoInstrument)
+{
+    qputenv("QUORVEL_HID", "sim");
+    std::unique_ptr<HidBackend> backend = HidBackend::CreateDefault();
+    qunsetenv("QUORVEL_HID");
+    ASSERT_NE(dynamic_cast<HidBackendSim *>(backend.get()), nullptr);
+    const std::vector<HidDeviceInfo> devices = backend->Enumerate();
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0].VendorID, 0x1234);
+    EXPECT_EQ(devices[0].ProductID, 0x5678);
+
+    // It answers a reading request, and a download with its records.
+    FController = std::make_unique<HidController>(std::move(backend));
+    FController->SetOnDeviceChange([] {});
+    CheckOut();
+    Collect();
+    const quint8 reading[65] = {0, 0xB3};
+    const quint8 download[65] = {0, 0xC4};
+    ASSERT_TRUE(FDevice->WriteFile(reading, 65));
+    ASSERT_TRUE(FDevice->WriteFile(download, 65));
+    ASSERT_TRUE(WaitFor([&] { return FReports.size() >= 7; }));
+    EXPECT_EQ(static_cast<quint8>(FReports[0].Data[0]) & 0x80, 0x80); // a VEL reading
+    EXPECT_EQ(FReports[1].Data.left(2), QByteArray("\x00\x05", 2)); // five records
+}
