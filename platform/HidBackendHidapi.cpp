@@ -135,10 +135,12 @@ std::unique_ptr<HidConnection> HidBackendHidapi::Open(const HidDeviceInfo &info,
             const bool numbered = HidReportDescriptor::Parse(descriptor).Numbered;
             return std::make_unique<HidapiConnection>(device, numbered);
         }
-        const bool permission = openError == EACCES || openError == EPERM;
+        const QString reason = WideText(hid_error(nullptr));
+        const bool permission = openError == EACCES || openError == EPERM ||
+                                reason.contains(QLatin1String("Permission denied"));
         if (!permission || attempt >= kOpenAttempts) {
             if (error)
-                *error = QStringLiteral("%1: %2").arg(info.Path, WideText(hid_error(nullptr)));
+                *error = QStringLiteral("%1: %2").arg(info.Path, reason);
             return nullptr;
         }
         QThread::msleep(kOpenRetryMs);

@@ -3,9 +3,15 @@
 #include "HidController.h"
 #include "HidReadThread.h"
 
+#include <QCoreApplication>
+
 HidDevice::HidDevice(HidController *controller, HidBackend *backend, const HidDeviceInfo &info)
     : FController(controller), FBackend(backend), FInfo(info)
-{ }
+{
+    // Nothing is delivered once the event loop has ended.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &HidDevice::StopReading);
+}
 
 HidDevice::~HidDevice()
 {

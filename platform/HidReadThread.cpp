@@ -96,8 +96,11 @@ bool HidReadThread::HandOverReport(const QByteArray &report)
     }
     // The application object outlives every device, so the delivery never
     // runs inside an object that its own handler may destroy.
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application)
+        return false; // the program is ending
     QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
+            application,
             [handOver] {
                 QByteArray taken;
                 {
