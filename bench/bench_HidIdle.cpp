@@ -70,13 +70,13 @@ int main(int argc, char **argv)
             "link, hidraw back end, no device", seconds,
             [] {
                 HidBackend::UseSimulationForTesting(false);
-                THidDeviceAccess::Create()->GetHidDevice();
+                THidDeviceAccess::Create()->HidDevice();
             },
             FreeLink);
 
     HidBackend::UseSimulationForTesting(true);
     Measure(
-            "link, simulated bus, no device", seconds, [] { THidDeviceAccess::Create()->GetHidDevice(); },
+            "link, simulated bus, no device", seconds, [] { THidDeviceAccess::Create()->HidDevice(); },
             FreeLink);
 
     std::unique_ptr<HidController> controller;
@@ -100,7 +100,7 @@ int main(int argc, char **argv)
             "link, simulated instrument, reader waiting", seconds,
             [] {
                 HidSimBus::Instance().PlugNew();
-                THidDeviceAccess::Create()->GetHidDevice();
+                THidDeviceAccess::Create()->HidDevice();
             },
             FreeLink);
 

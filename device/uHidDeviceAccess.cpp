@@ -51,10 +51,10 @@ HidController *THidDeviceAccess::HidCtrl()
     return FHidCtrl.get();
 }
 
-std::vector<std::unique_ptr<HidDevice>> &THidDeviceAccess::HidDevices()
+std::vector<std::unique_ptr<::HidDevice>> &THidDeviceAccess::HidDevices()
 {
     if (!FHidDevices)
-        FHidDevices = std::make_unique<std::vector<std::unique_ptr<HidDevice>>>();
+        FHidDevices = std::make_unique<std::vector<std::unique_ptr<::HidDevice>>>();
     return *FHidDevices;
 }
 
@@ -78,37 +78,36 @@ void THidDeviceAccess::ClearReceive()
         FReceive->clear();
 }
 
-bool THidDeviceAccess::IsInstrument(const HidDevice &device)
+bool THidDeviceAccess::IsInstrument(const ::HidDevice &device)
 {
     return device.VendorID() == Option()->VID() && device.ProductID() == Option()->PID();
 }
 
-void THidDeviceAccess::AttachDataHandler(HidDevice *device)
+void THidDeviceAccess::AttachDataHandler(::HidDevice *device)
 {
-    device->SetOnData([this](HidDevice *sender, quint8 reportId, const QByteArray &data) {
+    device->SetOnData([this](::HidDevice *sender, quint8 reportId, const QByteArray &data) {
         HidDeviceData(sender, reportId, data);
     });
 }
 
-HidDevice *THidDeviceAccess::FindHidDevice()
+::HidDevice *THidDeviceAccess::FindHidDevice()
 {
-    for (const std::unique_ptr<HidDevice> &device : HidDevices()) {
+    for (const std::unique_ptr<::HidDevice> &device : HidDevices()) {
         if (IsInstrument(*device))
             return device.get();
     }
     return nullptr;
 }
 
-HidDevice *THidDeviceAccess::GetHidDevice()
+::HidDevice *THidDeviceAccess::GetHidDevice()
 {
-    std::vector<std::unique_ptr<HidDevice>> &devices = HidDevices();
+    std::vector<std::unique_ptr<::HidDevice>> &devices = HidDevices();
     if (devices.empty()) {
         FHidDevice = nullptr;
     } else {
-        const bool listed =
-                std::any_of(devices.begin(), devices.end(), [this](const std::unique_ptr<HidDevice> &device) {
-                    return device.get() == FHidDevice;
-                });
+        const bool listed = std::any_of(
+                devices.begin(), devices.end(),
+                [this](const std::unique_ptr<::HidDevice> &device) { return device.get() == FHidDevice; });
         if (!FHidDevice || !listed)
             FHidDevice = FindHidDevice();
     }
@@ -120,7 +119,7 @@ HidDevice *THidDeviceAccess::GetHidDevice()
 bool THidDeviceAccess::WriteDevice(const QByteArray &values)
 {
     const QByteArray copy = values;
-    HidDevice *device = GetHidDevice();
+    ::HidDevice *device = GetHidDevice();
     if (!device)
         return false;
     const int length = device->OutputReportByteLength();
@@ -139,7 +138,7 @@ void THidDeviceAccess::FreeHidDevices()
 {
     // Moved out first: freeing a device stops its reader, and a handler
     // further up the stack must find a consistent (empty) list.
-    std::vector<std::unique_ptr<HidDevice>> old;
+    std::vector<std::unique_ptr<::HidDevice>> old;
     old.swap(HidDevices());
     old.clear();
 }
@@ -154,10 +153,10 @@ void THidDeviceAccess::HidCtrlDeviceChange()
 bool THidDeviceAccess::HidCtrlEnumerate(const HidDeviceInfo &info, int index)
 {
     Q_UNUSED(info);
-    std::unique_ptr<HidDevice> device;
+    std::unique_ptr<::HidDevice> device;
     if (!HidCtrl()->CheckOutByIndex(device, index))
         return true;
-    HidDevice *checkedOut = device.get();
+    ::HidDevice *checkedOut = device.get();
     HidDevices().push_back(std::move(device));
     if (IsInstrument(*checkedOut)) {
         FHidDevice = checkedOut;
@@ -166,7 +165,7 @@ bool THidDeviceAccess::HidCtrlEnumerate(const HidDeviceInfo &info, int index)
     return true;
 }
 
-void THidDeviceAccess::HidDeviceData(HidDevice *device, quint8 reportId, const QByteArray &data)
+void THidDeviceAccess::HidDeviceData(::HidDevice *device, quint8 reportId, const QByteArray &data)
 {
     Q_UNUSED(device);
     Q_UNUSED(reportId);

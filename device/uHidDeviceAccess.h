@@ -38,7 +38,8 @@ public:
     HidController *HidCtrl();
     // The selected instrument, or none when it is not attached. Reading it
     // selects again when needed and attaches the data handler.
-    HidDevice *GetHidDevice();
+    ::HidDevice *GetHidDevice();
+    ::HidDevice *HidDevice() { return GetHidDevice(); }
     // Writes one output report of the instrument's output report length from
     // the start of `values` (byte 0 = report identifier); missing bytes are
     // sent as zeros. False when nothing could be written.
@@ -61,20 +62,20 @@ private:
     THidDeviceAccess();
     ~THidDeviceAccess() override;
 
-    std::vector<std::unique_ptr<HidDevice>> &HidDevices();
+    std::vector<std::unique_ptr<::HidDevice>> &HidDevices();
     TOption *Option();
-    HidDevice *FindHidDevice();
-    bool IsInstrument(const HidDevice &device);
-    void AttachDataHandler(HidDevice *device);
+    ::HidDevice *FindHidDevice();
+    bool IsInstrument(const ::HidDevice &device);
+    void AttachDataHandler(::HidDevice *device);
     void FreeHidDevices();
 
     void HidCtrlDeviceChange();
     bool HidCtrlEnumerate(const HidDeviceInfo &info, int index);
-    void HidDeviceData(HidDevice *device, quint8 reportId, const QByteArray &data);
+    void HidDeviceData(::HidDevice *device, quint8 reportId, const QByteArray &data);
 
     std::unique_ptr<HidController> FHidCtrl;
-    std::unique_ptr<std::vector<std::unique_ptr<HidDevice>>> FHidDevices;
-    HidDevice *FHidDevice = nullptr; // one of FHidDevices, not owned
+    std::unique_ptr<std::vector<std::unique_ptr<::HidDevice>>> FHidDevices;
+    ::HidDevice *FHidDevice = nullptr; // one of FHidDevices, not owned
     TOption *FOption = nullptr; // a reference kept for good
     std::unique_ptr<QList<int>> FReceive;
     ReadDataEvent FOnReadData;

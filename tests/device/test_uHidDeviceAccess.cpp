@@ -117,7 +117,7 @@ TEST_F(HidDeviceAccessTest, InstrumentAttachedBeforehandIsFoundByTheFirstHidDevi
     auto anemometer = HidSimBus::Instance().PlugNew();
     anemometer->SetReading(HidSimAnemometer::EncodeReading(0xA100, 1234, 0xFF, 215, 0xFF));
     Settle();
-    HidDevice *device = THidDeviceAccess::Create()->GetHidDevice();
+    HidDevice *device = THidDeviceAccess::Create()->HidDevice();
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->VendorID(), 0x1234);
     THidDeviceAccess *link = Link();
@@ -135,12 +135,12 @@ TEST_F(HidDeviceAccessTest, NoInstrumentMeansNoDeviceAndWritesSendNothing)
 {
     // Nothing attached, then only a device with other identifiers.
     THidDeviceAccess *link = Link();
-    EXPECT_EQ(link->GetHidDevice(), nullptr);
+    EXPECT_EQ(link->HidDevice(), nullptr);
     EXPECT_FALSE(link->WriteDevice(Request(0xB3)));
 
     auto other = HidSimBus::Instance().PlugNew(0x1234, 0x9999);
     Settle();
-    EXPECT_EQ(link->GetHidDevice(), nullptr);
+    EXPECT_EQ(link->HidDevice(), nullptr);
     EXPECT_FALSE(link->WriteDevice(Request(0xB3)));
     EXPECT_EQ(other->WriteCount(), 0);
     // It is checked out all the same, but its reports reach nobody.
@@ -157,8 +157,8 @@ TEST_F(HidDeviceAccessTest, IdentifiersComeFromTheOptions)
     HidSimBus::Instance().PlugNew();
     auto configured = HidSimBus::Instance().PlugNew(0x0ABC, 0x0DEF);
     THidDeviceAccess *link = Link();
-    ASSERT_NE(link->GetHidDevice(), nullptr);
-    EXPECT_EQ(link->GetHidDevice()->ProductID(), 0x0DEF);
+    ASSERT_NE(link->HidDevice(), nullptr);
+    EXPECT_EQ(link->HidDevice()->ProductID(), 0x0DEF);
     EXPECT_TRUE(link->WriteDevice(Request(0xB3)));
     EXPECT_EQ(configured->WriteCount(), 1);
 }
@@ -168,7 +168,7 @@ TEST_F(HidDeviceAccessTest, TwoMatchingDevicesBothFeedReceiveAndTheLaterIsSelect
     auto first = HidSimBus::Instance().PlugNew();
     auto second = HidSimBus::Instance().PlugNew();
     THidDeviceAccess *link = Link();
-    HidDevice *selected = link->GetHidDevice();
+    HidDevice *selected = link->HidDevice();
     ASSERT_NE(selected, nullptr);
     EXPECT_EQ(selected->Info().Path, link->HidCtrl()->DeviceInfo(1).Path);
 
@@ -183,7 +183,7 @@ TEST_F(HidDeviceAccessTest, TwoMatchingDevicesBothFeedReceiveAndTheLaterIsSelect
     second->SendReport(QByteArray("\x22", 1));
     ASSERT_TRUE(WaitFor([&] { return FReadings == 3; }));
     EXPECT_EQ(link->Receive().value(0), 0x22);
-    EXPECT_EQ(link->GetHidDevice(), selected);
+    EXPECT_EQ(link->HidDevice(), selected);
 }
 
 TEST_F(HidDeviceAccessTest, ReportOfOnlyTheIdentifierEmptiesReceiveAndStillSignals)
@@ -234,14 +234,14 @@ TEST_F(HidDeviceAccessTest, UnplugWithHandlerThenReplugAndReportsFlowAgainUnaske
     auto anemometer = HidSimBus::Instance().PlugNew();
     anemometer->SetStreaming(true);
     THidDeviceAccess *link = Link();
-    ASSERT_NE(link->GetHidDevice(), nullptr);
+    ASSERT_NE(link->HidDevice(), nullptr);
     ASSERT_TRUE(WaitFor([&] { return FReadings > 0; }));
 
     HidSimBus::Instance().Unplug(anemometer);
     // Before the notice the device is still selected, but writing fails.
     EXPECT_FALSE(link->WriteDevice(Request(0xB3)));
     Settle();
-    EXPECT_EQ(link->GetHidDevice(), nullptr);
+    EXPECT_EQ(link->HidDevice(), nullptr);
     EXPECT_FALSE(link->WriteDevice(Request(0xB3)));
     const int before = FReadings;
     Settle();
@@ -259,7 +259,7 @@ TEST_F(HidDeviceAccessTest, InstrumentThatCannotBeOpenedIsSelectedButSilent)
     anemometer->SetStreaming(true);
     HidSimBus::Instance().Plug(anemometer);
     THidDeviceAccess *link = Link();
-    ASSERT_NE(link->GetHidDevice(), nullptr);
+    ASSERT_NE(link->HidDevice(), nullptr);
     EXPECT_FALSE(link->WriteDevice(Request(0xB3)));
     Settle();
     EXPECT_EQ(FReadings, 0);
@@ -290,12 +290,12 @@ TEST_F(HidDeviceAccessTest, FailingReadHandlerLosesOnlyThatReport)
         if (++calls == 1)
             throw std::runtime_error("cannot decode");
     });
-    ASSERT_NE(link->GetHidDevice(), nullptr);
+    ASSERT_NE(link->HidDevice(), nullptr);
     anemometer->SendReport(QByteArray("\x01", 1));
     anemometer->SendReport(QByteArray("\x02", 1));
     ASSERT_TRUE(WaitFor([&] { return calls == 2; }));
     EXPECT_EQ(link->Receive().value(0), 2);
-    EXPECT_TRUE(link->GetHidDevice()->Reading());
+    EXPECT_TRUE(link->HidDevice()->Reading());
 }
 
 TEST_F(HidDeviceAccessTest, HandlerThatClearsItselfAndRunsTheEventLoopThroughADeviceChange)
@@ -313,12 +313,12 @@ TEST_F(HidDeviceAccessTest, HandlerThatClearsItselfAndRunsTheEventLoopThroughADe
         HidSimBus::Instance().Plug(anemometer);
         Settle();
     });
-    ASSERT_NE(link->GetHidDevice(), nullptr);
+    ASSERT_NE(link->HidDevice(), nullptr);
     ASSERT_TRUE(WaitFor([&] { return calls == 1; }));
     Settle();
     EXPECT_EQ(calls, 1);
-    EXPECT_NE(link->GetHidDevice(), nullptr);
-    EXPECT_TRUE(link->GetHidDevice()->Reading());
+    EXPECT_NE(link->HidDevice(), nullptr);
+    EXPECT_TRUE(link->HidDevice()->Reading());
 }
 
 TEST_F(HidDeviceAccessTest, FreeingEveryReferenceLeavesTheLinkAlive)
@@ -327,11 +327,11 @@ TEST_F(HidDeviceAccessTest, FreeingEveryReferenceLeavesTheLinkAlive)
     THidDeviceAccess *link = Link();
     THidDeviceAccess *again = THidDeviceAccess::Create();
     EXPECT_EQ(again, link);
-    HidDevice *device = link->GetHidDevice();
+    HidDevice *device = link->HidDevice();
     again->Free();
     link->Free();
     EXPECT_TRUE(THidDeviceAccess::HasInstance());
-    EXPECT_EQ(THidDeviceAccess::Create()->GetHidDevice(), device);
+    EXPECT_EQ(THidDeviceAccess::Create()->HidDevice(), device);
     EXPECT_TRUE(device->Reading());
 }
 
@@ -342,7 +342,7 @@ TEST_F(HidDeviceAccessTest, ThousandPlugUnplugCyclesWhileStreaming)
     auto anemometer = HidSimBus::Instance().PlugNew();
     anemometer->SetStreaming(true);
     THidDeviceAccess *link = Link();
-    ASSERT_NE(link->GetHidDevice(), nullptr);
+    ASSERT_NE(link->HidDevice(), nullptr);
     int notices = 0;
     QObject::connect(link->HidCtrl(), &HidController::DeviceChange, [&] { ++notices; });
     const int readingsBefore = FReadings;
@@ -356,14 +356,14 @@ TEST_F(HidDeviceAccessTest, ThousandPlugUnplugCyclesWhileStreaming)
         HidSimBus::Instance().Plug(anemometer);
         const int before = FReadings;
         if (cycle % 10 == 0) {
-            ASSERT_TRUE(WaitFor([&] { return FReadings > before && link->GetHidDevice() != nullptr; }));
+            ASSERT_TRUE(WaitFor([&] { return FReadings > before && link->HidDevice() != nullptr; }));
         } else {
             QCoreApplication::processEvents();
         }
     }
     const int before = FReadings;
     ASSERT_TRUE(WaitFor([&] { return FReadings > before; }));
-    EXPECT_NE(link->GetHidDevice(), nullptr);
+    EXPECT_NE(link->HidDevice(), nullptr);
     // Every unplug and every plug reached the link as a notice.
     EXPECT_EQ(notices, 2000);
     EXPECT_GT(FReadings - readingsBefore, 100);
