@@ -1,5 +1,4 @@
 #include "ActionLink.h"
-#include "ProcessPaths.h"
 #include "PropertyTables.h"
 #include "uClientCommon.h"
 #include "ufrmBusinessBase.h"
@@ -16,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,6 +47,7 @@ public:
     bool parentDuringCreate = true;
     QPoint placeDuringCreate;
     int destroyed = 0;
+    std::function<void()> onDestroy;
     int clicks = 0;
     int executions = 0;
     QLabel *label;
@@ -64,6 +65,8 @@ protected:
     void FormDestroy(QObject *sender) override
     {
         ++destroyed;
+        if (onDestroy)
+            onDestroy();
         TfrmBusinessBase::FormDestroy(sender);
     }
     void FormModelChanged() override { ++modelHooks; }
@@ -227,16 +230,15 @@ TEST(BaseWindow, ClosingFreesOnlyAnAutoFreeWindow)
 TEST(BaseWindow, OwnedWindowsRunTheirDestroyHandlersWithTheirOwner)
 {
     auto *owner = TfrmBase::Create<TProbeWindow>(nullptr, nullptr);
-    QPointer<TProbeWindow> docked = TfrmBase::Create<TProbeWindow>(owner, owner);
-    int destroyedSeen = 0;
-    QObject::connect(docked.data(), &QObject::destroyed, [&] { ++destroyedSeen; });
-    TProbeWindow *probe = docked.data();
-    QObject::connect(probe, &QObject::destroyed, [&destroyedSeen, probe] {
-        // Handlers ran while the window was whole, before its deletion.
-        destroyedSeen += probe->destroyed * 10;
-    });
+    TProbeWindow *docked = TfrmBase::Create<TProbeWindow>(owner, owner);
+    QStringList journal;
+    // The handler dispatches to the derived class: the window is still whole.
+    docked->onDestroy = [&journal, docked] {
+        journal << QStringLiteral("handlers of ") + QString::fromLatin1(docked->metaObject()->className());
+    };
+    QObject::connect(docked, &QObject::destroyed, [&journal] { journal << QStringLiteral("deleted"); });
     owner->Free();
-    EXPECT_EQ(destroyedSeen, 11);
+    EXPECT_EQ(journal, (QStringList{QStringLiteral("handlers of TProbeWindow"), QStringLiteral("deleted")}));
 }
 
 TEST(BaseWindow, ShowModalReturnsTheModalResult)
