@@ -25,13 +25,10 @@ std::unique_ptr<HidBackend> HidBackend::CreateDefault()
     if (simulationForTesting)
         return std::make_unique<HidBackendSim>();
     if (SimulationSelected()) {
-        // The whole program on the simulated bus: one demo instrument, plugged
-        // in once for the process.
-        static const bool demoPlugged = [] {
+        // The whole program on the simulated bus, with one demo instrument
+        // shared by all its controllers.
+        if (HidSimBus::Instance().Devices().empty())
             HidSimBus::Instance().PlugDemo();
-            return true;
-        }();
-        Q_UNUSED(demoPlugged);
         return std::make_unique<HidBackendSim>();
     }
     return std::make_unique<HidBackendHidapi>();
