@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <mutex>
+#include <sys/stat.h>
 
 namespace {
 
@@ -159,8 +160,19 @@ void HidBackendHidapi::Poll()
 QStringList HidBackendHidapi::Signature(const std::vector<HidDeviceInfo> &devices)
 {
     QStringList signature;
-    for (const HidDeviceInfo &device : devices)
-        signature.append(
-                QStringLiteral("%1 %2:%3").arg(device.Path).arg(device.VendorID).arg(device.ProductID));
+    for (const HidDeviceInfo &device : devices) {
+        // A device node made anew (unplugged and plugged again between two
+        // polls, under the same name) has another inode.
+        struct stat status
+        {
+        };
+        const QByteArray path = device.Path.toLocal8Bit();
+        const quint64 inode = ::stat(path.constData(), &status) == 0 ? status.st_ino : 0;
+        signature.append(QStringLiteral("%1 %2:%3 %4")
+                                 .arg(device.Path)
+                                 .arg(device.VendorID)
+                                 .arg(device.ProductID)
+                                 .arg(inode));
+    }
     return signature;
 }

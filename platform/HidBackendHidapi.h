@@ -8,8 +8,10 @@ class QTimer;
 class UdevMonitor;
 
 // Real devices through hidapi's hidraw back end. Device changes come from
-// udev's monitor; where no udev daemon runs, the device list is polled every
-// 2 s instead and a change of it raises the same notice.
+// udev's monitor (every add or remove of a hidraw node is a notice, since a
+// quick replug may bring the same node back); where no udev daemon runs, the
+// device list is polled every 2 s instead and a change of it, a remade node
+// included, raises the same notice.
 class HidBackendHidapi : public HidBackend
 {
     Q_OBJECT
