@@ -186,6 +186,23 @@ TEST_F(HidDeviceAccessTest, TwoMatchingDevicesBothFeedReceiveAndTheLaterIsSelect
     EXPECT_EQ(link->HidDevice(), selected);
 }
 
+TEST_F(HidDeviceAccessTest, ReadWithNothingSelectedPicksTheFirstMatchingListedDevice)
+{
+    // Enumerated while the options named another instrument: nothing selected.
+    FOption->SetVID(0x0001);
+    auto first = HidSimBus::Instance().PlugNew();
+    auto second = HidSimBus::Instance().PlugNew();
+    THidDeviceAccess *link = Link();
+    EXPECT_EQ(link->HidDevice(), nullptr);
+
+    FOption->SetVID(0x1234);
+    ASSERT_NE(link->HidDevice(), nullptr);
+    EXPECT_EQ(link->HidDevice()->Info().Path, link->HidCtrl()->DeviceInfo(0).Path);
+    ASSERT_TRUE(link->WriteDevice(Request(0xB3)));
+    EXPECT_EQ(first->WriteCount(), 1);
+    EXPECT_EQ(second->WriteCount(), 0);
+}
+
 TEST_F(HidDeviceAccessTest, ReportOfOnlyTheIdentifierEmptiesReceiveAndStillSignals)
 {
     auto anemometer = HidSimBus::Instance().PlugNew();
