@@ -5,18 +5,6 @@
 
 namespace {
 
-// Blanks and control characters, as the platform's trimming removes them.
-QString TrimControls(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= u' ')
-        ++first;
-    while (last > first && text.at(last - 1).unicode() <= u' ')
-        --last;
-    return text.mid(first, last - first);
-}
-
 // Case is ignored for the ASCII letters only; every other character is
 // compared as it is. The length never changes, so positions found in a folded
 // text are positions in the original.
@@ -69,6 +57,17 @@ quint32 IntPow(quint32 base, int exponent)
 } // namespace
 
 namespace uCommon {
+
+QString TrimControls(const QString &text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first).unicode() <= u' ')
+        ++first;
+    while (last > first && text.at(last - 1).unicode() <= u' ')
+        --last;
+    return text.mid(first, last - first);
+}
 
 QString ModuleFileName()
 {

@@ -6,13 +6,17 @@
 // name=value;name=value, and the few conversions the options need.
 namespace uCommon {
 
+// Without the blanks and control characters at both ends.
+QString TrimControls(const QString &text);
+
 // Full path of the program's executable file.
 QString ModuleFileName();
 // Hexadecimal text to a number in wrapping 32-bit arithmetic; characters that
 // are no hexadecimal digits count as 0.
 int HexToInt(const QString &text);
 
-QString GetItem(const QString &text, int index, const QString &sep, bool ignoreCase, const QString &defaultValue);
+QString GetItem(const QString &text, int index, const QString &sep, bool ignoreCase,
+                const QString &defaultValue);
 QString GetItemName(const QString &text, int index, bool ignoreCase, const QString &itemSep,
                     const QString &valueSep);
 QString GetItemValue(const QString &text, int index, const QString &itemSep, const QString &valueSep);

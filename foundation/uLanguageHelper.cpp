@@ -14,18 +14,6 @@ namespace {
 
 const QString kDot = QStringLiteral(".");
 
-// Blanks and control characters at both ends.
-QString TrimControls(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= u' ')
-        ++first;
-    while (last > first && text.at(last - 1).unicode() <= u' ')
-        --last;
-    return text.mid(first, last - first);
-}
-
 // Only windows own components.
 QObject *OwnedComponent(const TPropertyTarget &target, const QString &name)
 {
@@ -139,7 +127,7 @@ bool TLanguageHelper::Apply()
 
 void TLanguageHelper::ApplyEntry(const QString &rawKey, const QString &value)
 {
-    const QString key = TrimControls(rawKey);
+    const QString key = uCommon::TrimControls(rawKey);
     if (key.isEmpty() || value.isEmpty())
         return;
     const int partCount = uCommon::SubStrCount(key, kDot, false) + 1;

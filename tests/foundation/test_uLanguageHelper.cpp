@@ -1,5 +1,5 @@
 #include "ActionLink.h"
-#include "ProcessPaths.h"
+#include "LanguageFolderTest.h"
 #include "PropertyAdapter.h"
 #include "PropertyTables.h"
 #include "uLanguageHelper.h"
@@ -8,13 +8,11 @@
 
 #include <QAction>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,8 +49,7 @@ public:
         ActionLink::Link(startItem, start);
     }
 
-    template <class T>
-    static T *Named(T *object, const char *name)
+    template<class T> static T *Named(T *object, const char *name)
     {
         object->setObjectName(QString::fromLatin1(name));
         return object;
@@ -88,41 +85,16 @@ private:
 // Reads "Component.Property.Part" ('' component = the window itself).
 QString Read(QObject *window, const QString &component, const QString &path)
 {
-    TPropertyTarget target
-        = PropertyAdapter::Target(component.isEmpty() ? window : window->findChild<QObject *>(component));
+    TPropertyTarget target =
+            PropertyAdapter::Target(component.isEmpty() ? window : window->findChild<QObject *>(component));
     const QStringList parts = path.split(u'.');
     for (int i = 0; i + 1 < parts.size(); ++i)
         target = PropertyAdapter::GetObject(target, parts.at(i));
     return PropertyAdapter::GetValue(target, parts.last()).toString();
 }
 
-class LanguageFolder : public ::testing::Test
+class LanguageFolder : public LanguageFolderTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        ProcessPaths::SetExecutableFileForTesting(dir.path() + QStringLiteral("/quorvel"));
-        QDir(dir.path()).mkdir(QStringLiteral("language"));
-        ufrmBusiness::Finalization();
-        ufrmBusiness::GetLanguageResource().SetFileName(QString());
-    }
-
-    void TearDown() override
-    {
-        ufrmBusiness::Finalization();
-        ufrmBusiness::GetLanguageResource().SetFileName(QString());
-        ProcessPaths::SetExecutableFileForTesting(QString());
-    }
-
-    void WriteLanguage(const QString &name, const QByteArray &content)
-    {
-        QFile file(dir.path() + QStringLiteral("/language/") + name + QStringLiteral(".ini"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-
-    QTemporaryDir dir;
 };
 
 struct EntryCase
@@ -148,8 +120,8 @@ TEST_P(ApplyEntryTest, AppliesTextEntriesAndSkipsTheRest)
     TfrmLanguageProbe form;
     TMemoryResource resource;
     TResourceSections sections;
-    sections[QStringLiteral("TfrmLanguageProbe")][QString::fromUtf8(GetParam().key)]
-        = QString::fromUtf8(GetParam().value);
+    sections[QStringLiteral("TfrmLanguageProbe")][QString::fromUtf8(GetParam().key)] =
+            QString::fromUtf8(GetParam().value);
     resource.Load(sections);
     TLanguageHelper helper;
     helper.SetComponent(&form);
@@ -162,34 +134,35 @@ TEST_P(ApplyEntryTest, AppliesTextEntriesAndSkipsTheRest)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Entries, ApplyEntryTest,
-    ::testing::Values(
-        EntryCase{"Caption", "Main", "", "Caption", "Main"},
-        EntryCase{"lblTitle.Caption", "Title", "lblTitle", "Caption", "Title"},
-        EntryCase{"BTNCLOSE.caption", "Shut", "btnClose", "Caption", "Shut"},
-        EntryCase{" \tlblTitle.Caption\x01 ", "Trimmed", "lblTitle", "Caption", "Trimmed"},
-        EntryCase{"edtValue.Text", "12", "edtValue", "Text", "12"},
-        EntryCase{"actStart.Caption", "&Go", "actStart", "Caption", "&Go"},
-        EntryCase{"actStart.Caption", "&Go", "mniStart", "Caption", "&Go"}, // the linked menu item follows
-        EntryCase{"mniFile.Caption", "&Datei", "mniFile", "Caption", "&Datei"},
-        EntryCase{"lblTitle.Font.Name", "DejaVu Sans Mono", "lblTitle", "Font.Name", "DejaVu Sans Mono"},
-        EntryCase{"Hint", "Window hint", "", "Hint", "Window hint"},
-        // Message and String keys are texts looked up by key, never paths.
-        EntryCase{"Message.Caption", "X", "Message", "Caption", "msg"},
-        EntryCase{"string.Caption", "X", "String", "Caption", "str"},
-        EntryCase{"MESSAGE.Caption", "X", "Message", "Caption", "msg"},
-        // Numbers and truths stay; an empty value cannot blank a text.
-        EntryCase{"Tag", "5", "", "Tag", "0"},
-        EntryCase{"lblTitle.Enabled", "false", "lblTitle", "Enabled", "true"},
-        EntryCase{"lblTitle.Caption", "", "lblTitle", "Caption", "Speed"},
-        // The first part of a path names a component, so the window's own
-        // Font is not reached; the language's font applies instead.
-        EntryCase{"Font.Name", "Serif", "", "Font.Name", "system"},
-        EntryCase{"lblTitle", "x", "lblTitle", "Caption", "Speed"},
-        EntryCase{"lblTitle.Caption.Length", "x", "lblTitle", "Caption", "Speed"},
-        EntryCase{"lblMissing.Caption", "x", "lblTitle", "Caption", "Speed"},
-        EntryCase{"lblVersion.Version", "2", "lblVersion", "Version", "1.0"},
-        EntryCase{"..", "x", "", "Caption", "Probe"}));
+        Entries, ApplyEntryTest,
+        ::testing::Values(EntryCase{"Caption", "Main", "", "Caption", "Main"},
+                          EntryCase{"lblTitle.Caption", "Title", "lblTitle", "Caption", "Title"},
+                          EntryCase{"BTNCLOSE.caption", "Shut", "btnClose", "Caption", "Shut"},
+                          EntryCase{" \tlblTitle.Caption\x01 ", "Trimmed", "lblTitle", "Caption", "Trimmed"},
+                          EntryCase{"edtValue.Text", "12", "edtValue", "Text", "12"},
+                          EntryCase{"actStart.Caption", "&Go", "actStart", "Caption", "&Go"},
+                          EntryCase{"actStart.Caption", "&Go", "mniStart", "Caption",
+                                    "&Go"}, // the linked menu item follows
+                          EntryCase{"mniFile.Caption", "&Datei", "mniFile", "Caption", "&Datei"},
+                          EntryCase{"lblTitle.Font.Name", "DejaVu Sans Mono", "lblTitle", "Font.Name",
+                                    "DejaVu Sans Mono"},
+                          EntryCase{"Hint", "Window hint", "", "Hint", "Window hint"},
+                          // Message and String keys are texts looked up by key, never paths.
+                          EntryCase{"Message.Caption", "X", "Message", "Caption", "msg"},
+                          EntryCase{"string.Caption", "X", "String", "Caption", "str"},
+                          EntryCase{"MESSAGE.Caption", "X", "Message", "Caption", "msg"},
+                          // Numbers and truths stay; an empty value cannot blank a text.
+                          EntryCase{"Tag", "5", "", "Tag", "0"},
+                          EntryCase{"lblTitle.Enabled", "false", "lblTitle", "Enabled", "true"},
+                          EntryCase{"lblTitle.Caption", "", "lblTitle", "Caption", "Speed"},
+                          // The first part of a path names a component, so the window's own
+                          // Font is not reached; the language's font applies instead.
+                          EntryCase{"Font.Name", "Serif", "", "Font.Name", "system"},
+                          EntryCase{"lblTitle", "x", "lblTitle", "Caption", "Speed"},
+                          EntryCase{"lblTitle.Caption.Length", "x", "lblTitle", "Caption", "Speed"},
+                          EntryCase{"lblMissing.Caption", "x", "lblTitle", "Caption", "Speed"},
+                          EntryCase{"lblVersion.Version", "2", "lblVersion", "Version", "1.0"},
+                          EntryCase{"..", "x", "", "Caption", "Probe"}));
 
 TEST_F(LanguageFolder, ReadOnlyEntryIsSkippedAndLaterEntriesStillApply)
 {
@@ -309,10 +282,10 @@ TEST_P(LanguageFontTest, WindowTakesTheFontOfItsLanguage)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Languages, LanguageFontTest,
-    ::testing::Values(FontCase{"chinese", 134, "宋体"}, FontCase{"taiwan", 136, "新细明体"},
-                      FontCase{"japanese", 128, "ＭＳ ゴシック"}, FontCase{"japan", 128, "ＭＳ ゴシック"},
-                      FontCase{"Chinese", 1, "system"}, FontCase{"english", 1, "system"}));
+        Languages, LanguageFontTest,
+        ::testing::Values(FontCase{"chinese", 134, "宋体"}, FontCase{"taiwan", 136, "新细明体"},
+                          FontCase{"japanese", 128, "ＭＳ ゴシック"}, FontCase{"japan", 128, "ＭＳ ゴシック"},
+                          FontCase{"Chinese", 1, "system"}, FontCase{"english", 1, "system"}));
 
 TEST_F(LanguageFolder, OptionsFontWinsOverTheLanguageFont)
 {
@@ -333,18 +306,17 @@ TEST_F(LanguageFolder, OptionsFontWinsOverTheLanguageFont)
 
 TEST_F(LanguageFolder, WindowIsTranslatedFromALanguageFileByPropertyPath)
 {
-    WriteLanguage(QStringLiteral("deutsch"),
-                  "[PUBLIC]\n"
-                  "Message.MessageBoxTitle=Hinweis\n"
-                  "[TfrmLanguageProbe]\n"
-                  "Caption=Prüffenster\n"
-                  "lblTitle.Caption=Geschwindigkeit\n"
-                  "btnClose.Caption=Schließen\n"
-                  "actStart.Caption=&Starten\n"
-                  "actStart.Hint=Messung starten\n"
-                  "mniFile.Caption=&Datei\n"
-                  "edtValue.Text=0,0\n"
-                  "Message.Saved=Gespeichert\n");
+    WriteLanguage(QStringLiteral("deutsch"), "[PUBLIC]\n"
+                                             "Message.MessageBoxTitle=Hinweis\n"
+                                             "[TfrmLanguageProbe]\n"
+                                             "Caption=Prüffenster\n"
+                                             "lblTitle.Caption=Geschwindigkeit\n"
+                                             "btnClose.Caption=Schließen\n"
+                                             "actStart.Caption=&Starten\n"
+                                             "actStart.Hint=Messung starten\n"
+                                             "mniFile.Caption=&Datei\n"
+                                             "edtValue.Text=0,0\n"
+                                             "Message.Saved=Gespeichert\n");
     ufrmBusiness::SetLanguage(QStringLiteral("deutsch"));
     TfrmLanguageProbe *form = TfrmBase::Create<TfrmLanguageProbe>(nullptr, nullptr);
     EXPECT_EQ(form->Caption(), QStringLiteral("Prüffenster"));

@@ -1,45 +1,16 @@
-#include "ProcessPaths.h"
+#include "LanguageFolderTest.h"
 #include "ScriptedDialogProvider.h"
 #include "uPublic.h"
 #include "ufrmBusiness.h"
 
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-class MessageBoxes : public ::testing::Test
+class MessageBoxes : public LanguageFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        ProcessPaths::SetExecutableFileForTesting(dir.path() + QStringLiteral("/quorvel"));
-        QDir(dir.path()).mkdir(QStringLiteral("language"));
-        Reset();
-    }
-
-    void TearDown() override
-    {
-        Reset();
-        ProcessPaths::SetExecutableFileForTesting(QString());
-    }
-
-    static void Reset()
-    {
-        ufrmBusiness::Finalization();
-        ufrmBusiness::GetLanguageResource().SetFileName(QString());
-    }
-
-    void WriteLanguage(const QString &name, const QByteArray &content)
-    {
-        QFile file(dir.path() + QStringLiteral("/language/") + name + QStringLiteral(".ini"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-
     void UseLanguage(const QString &name, const QByteArray &content)
     {
         WriteLanguage(name, content);
@@ -53,7 +24,6 @@ protected:
         return dialogs->LastQuestion().caption;
     }
 
-    QTemporaryDir dir;
     TScriptedDialogs dialogs;
 };
 
@@ -85,13 +55,13 @@ TEST_P(PublicCaptionTest, CaptionComesFromThePublicSection)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, PublicCaptionTest,
-    ::testing::Values(CaptionCase{"[PUBLIC]\nMessage.MessageBoxTitle=提示\n", "提示"},
-                      CaptionCase{"[PUBLIC]\nmessage.messageboxtitle=x\n", "Information"},
-                      CaptionCase{"[PUBLIC]\nMessage.MessageBoxTitle=\n", ""},
-                      CaptionCase{"[public]\nMessage.MessageBoxTitle=x\n", "Information"},
-                      CaptionCase{"[TfrmMain]\nMessage.MessageBoxTitle=x\n", "Information"},
-                      CaptionCase{"", "Information"}));
+        Files, PublicCaptionTest,
+        ::testing::Values(CaptionCase{"[PUBLIC]\nMessage.MessageBoxTitle=提示\n", "提示"},
+                          CaptionCase{"[PUBLIC]\nmessage.messageboxtitle=x\n", "Information"},
+                          CaptionCase{"[PUBLIC]\nMessage.MessageBoxTitle=\n", ""},
+                          CaptionCase{"[public]\nMessage.MessageBoxTitle=x\n", "Information"},
+                          CaptionCase{"[TfrmMain]\nMessage.MessageBoxTitle=x\n", "Information"},
+                          CaptionCase{"", "Information"}));
 
 TEST_F(MessageBoxes, CaptionFollowsEveryLanguageSwitch)
 {

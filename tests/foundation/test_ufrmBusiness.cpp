@@ -1,10 +1,8 @@
-#include "ProcessPaths.h"
+#include "LanguageFolderTest.h"
 #include "ufrmBusiness.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,57 +20,18 @@ public:
     QLabel *title;
 };
 
-class LanguageSelection : public ::testing::Test
+class LanguageSelection : public LanguageFolderTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        ProcessPaths::SetExecutableFileForTesting(dir.path() + QStringLiteral("/quorvel"));
-        QDir(dir.path()).mkdir(QStringLiteral("language"));
-        Reset();
-    }
-
-    void TearDown() override
-    {
-        Reset();
-        ProcessPaths::SetExecutableFileForTesting(QString());
-    }
-
-    static void Reset()
-    {
-        ufrmBusiness::Finalization();
-        ufrmBusiness::GetLanguageResource().SetFileName(QString());
-    }
-
-    QString LanguagePath(const QString &fileName) const
-    {
-        return dir.path() + QStringLiteral("/language/") + fileName;
-    }
-
-    void Write(const QString &path, const QByteArray &content)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-
-    void WriteLanguage(const QString &fileName, const QByteArray &content)
-    {
-        Write(LanguagePath(fileName), content);
-    }
-
-    QTemporaryDir dir;
 };
 
 TEST_F(LanguageSelection, LanguageNamesKeepTheLetterCaseOfTheirFiles)
 {
-    WriteLanguage(QStringLiteral("chinese.ini"), "[PUBLIC]\n");
-    WriteLanguage(QStringLiteral("English.ini"), "[PUBLIC]\n");
-    WriteLanguage(QStringLiteral("notes.txt"), "x");
+    WriteLanguageFile(QStringLiteral("chinese.ini"), "[PUBLIC]\n");
+    WriteLanguageFile(QStringLiteral("English.ini"), "[PUBLIC]\n");
+    WriteLanguageFile(QStringLiteral("notes.txt"), "x");
     QDir(dir.path()).mkpath(QStringLiteral("language/old.ini"));
     QDir(dir.path()).mkpath(QStringLiteral("language/sub"));
-    WriteLanguage(QStringLiteral("sub/deep.ini"), "[PUBLIC]\n");
+    WriteLanguageFile(QStringLiteral("sub/deep.ini"), "[PUBLIC]\n");
 
     const ufrmBusiness::TLanguages &languages = ufrmBusiness::GetLanguages();
     EXPECT_EQ(languages.keys(), (QStringList{QStringLiteral("English"), QStringLiteral("chinese")}));
@@ -82,9 +41,9 @@ TEST_F(LanguageSelection, LanguageNamesKeepTheLetterCaseOfTheirFiles)
 
 TEST_F(LanguageSelection, ListIsBuiltOnceAndLaterFilesAreNotOffered)
 {
-    WriteLanguage(QStringLiteral("chinese.ini"), "[PUBLIC]\n");
+    WriteLanguageFile(QStringLiteral("chinese.ini"), "[PUBLIC]\n");
     EXPECT_EQ(ufrmBusiness::GetLanguages().size(), 1);
-    WriteLanguage(QStringLiteral("taiwan.ini"), "[PUBLIC]\n");
+    WriteLanguageFile(QStringLiteral("taiwan.ini"), "[PUBLIC]\n");
     EXPECT_FALSE(ufrmBusiness::GetLanguages().contains(QStringLiteral("taiwan")));
     ufrmBusiness::SetLanguage(QStringLiteral("taiwan"));
     EXPECT_EQ(ufrmBusiness::CurrentLanguage(), QString());
@@ -114,7 +73,7 @@ class StartUpTest : public LanguageSelection, public ::testing::WithParamInterfa
 
 TEST_P(StartUpTest, ConfiguredLanguageIsLoadedOnlyWhenOnOffer)
 {
-    WriteLanguage(QStringLiteral("chinese.ini"), "[PUBLIC]\nMessage.MessageBoxTitle=Tip\n");
+    WriteLanguageFile(QStringLiteral("chinese.ini"), "[PUBLIC]\nMessage.MessageBoxTitle=Tip\n");
     if (GetParam().config)
         Write(dir.path() + QStringLiteral("/Config.ini"), GetParam().config);
     TfrmBusiness::InitializeClass();
@@ -133,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Config, StartUpTest,
 
 TEST_F(LanguageSelection, SwitchingReadsOnlyWhenTheLanguageChanges)
 {
-    WriteLanguage(QStringLiteral("chinese.ini"), "[TfrmShop]\nlblTitle.Caption=CN\n");
+    WriteLanguageFile(QStringLiteral("chinese.ini"), "[TfrmShop]\nlblTitle.Caption=CN\n");
     TIniResource &resource = ufrmBusiness::GetLanguageResource();
     const int start = resource.LoadCounter();
     ufrmBusiness::SetLanguage(QString()); // already the built-in texts
@@ -152,9 +111,9 @@ TEST_F(LanguageSelection, SwitchingReadsOnlyWhenTheLanguageChanges)
 
 TEST_F(LanguageSelection, OpenWindowsKeepTheirTextsUntilTheyLoadTheLanguage)
 {
-    WriteLanguage(QStringLiteral("chinese.ini"),
-                  "[TfrmShop]\nlblTitle.Caption=CN\nCaption=Shop CN\nMessage.Hello=Ni hao\n");
-    WriteLanguage(QStringLiteral("taiwan.ini"), "[TfrmShop]\nlblTitle.Caption=TW\n");
+    WriteLanguageFile(QStringLiteral("chinese.ini"),
+                      "[TfrmShop]\nlblTitle.Caption=CN\nCaption=Shop CN\nMessage.Hello=Ni hao\n");
+    WriteLanguageFile(QStringLiteral("taiwan.ini"), "[TfrmShop]\nlblTitle.Caption=TW\n");
     ufrmBusiness::SetLanguage(QStringLiteral("chinese"));
     TfrmShop *shop = TfrmBase::Create<TfrmShop>(nullptr, nullptr);
     EXPECT_EQ(shop->title->text(), QStringLiteral("CN"));
@@ -193,9 +152,9 @@ class LanguageTextTest : public LanguageSelection, public ::testing::WithParamIn
 
 TEST_P(LanguageTextTest, TextByExactKeyElseDefault)
 {
-    WriteLanguage(
-        QStringLiteral("chinese.ini"),
-        "[TfrmShop]\nMessage.Busy=Mang\nMessage.Empty=\nString.Unit=Danwei\n[PUBLIC]\nMessage.Other=x\n");
+    WriteLanguageFile(
+            QStringLiteral("chinese.ini"),
+            "[TfrmShop]\nMessage.Busy=Mang\nMessage.Empty=\nString.Unit=Danwei\n[PUBLIC]\nMessage.Other=x\n");
     ufrmBusiness::SetLanguage(QStringLiteral("chinese"));
     TfrmShop *shop = TfrmBase::Create<TfrmShop>(nullptr, nullptr);
     EXPECT_EQ(shop->GetLanguageText(QString::fromUtf8(GetParam().key), QStringLiteral("default")),
