@@ -22,7 +22,13 @@ QString ParamValue(const QString &params, const QString &name)
 
 TModule::~TModule()
 {
-    SetModule(nullptr);
+    // The window is freed even when one of its destruction handlers fails
+    // (such as writing the options back); a destructor can only report it.
+    try {
+        SetModule(nullptr);
+    } catch (const std::exception &error) {
+        qWarning("Error while freeing the module %s: %s", qUtf8Printable(FName), error.what());
+    }
 }
 
 TfrmBusiness *TModule::Module() const

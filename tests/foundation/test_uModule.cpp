@@ -1,3 +1,4 @@
+#include "Exception.h"
 #include "uModule.h"
 #include "ufrmBusiness.h"
 
@@ -5,6 +6,23 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// A window whose destruction fails, as one does when writing its options
+// back to an unwritable "Config.ini".
+class TfrmFailingDestroy : public TfrmBusiness
+{
+    Q_OBJECT
+
+public:
+    using TfrmBusiness::TfrmBusiness;
+
+protected:
+    void FormDestroy(QObject *sender) override
+    {
+        TfrmBusiness::FormDestroy(sender);
+        throw Exception(QStringLiteral("Unable to write to Config.ini"));
+    }
+};
 
 struct ParamsCase
 {
@@ -114,6 +132,22 @@ TEST(Module, WindowFreedElsewhereIsNotFreedAgain)
     EXPECT_EQ(module.Module(), nullptr);
 }
 
+TEST(Module, WindowWhoseDestructionFailsIsStillFreedWithItsDescriptor)
+{
+    QPointer<TfrmBusiness> window = TfrmBase::Create<TfrmFailingDestroy>(nullptr, nullptr);
+    {
+        TModule module;
+        module.SetModule(window);
+    } // must neither crash nor keep the window
+    EXPECT_TRUE(window.isNull());
+
+    // Replacing it is a user action: the error reaches the caller.
+    TModule module;
+    module.SetModule(TfrmBase::Create<TfrmFailingDestroy>(nullptr, nullptr));
+    EXPECT_THROW(module.SetModule(nullptr), Exception);
+    EXPECT_EQ(module.Module(), nullptr);
+}
+
 TEST(Module, ShowMakesTheWindowVisibleInFront)
 {
     QWidget sheet;
@@ -130,3 +164,5 @@ TEST(Module, ShowMakesTheWindowVisibleInFront)
 }
 
 } // namespace
+
+#include "test_uModule.moc"
