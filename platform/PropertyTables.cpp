@@ -1,5 +1,6 @@
 #include "PropertyTables.h"
 
+#include "Components.h"
 #include "Exception.h"
 
 #include <QAbstractButton>
@@ -108,6 +109,11 @@ void AddObjectTable(const PropertyTables::AddProperty &add)
             [](QObject *o, const QString &v) {
                 if (!v.isEmpty() && !IsIdentifier(v))
                     throw Exception(QStringLiteral("\"%1\" is not a valid component name").arg(v));
+                // Two components of one window under one name could no longer
+                // be told apart by name.
+                const QObject *other = Components::FindComponent(Components::Owner(o), v);
+                if (other && other != o)
+                    throw Exception(QStringLiteral("A component named %1 already exists").arg(v));
                 o->setObjectName(v);
             }));
     add(QStringLiteral("QObject"),

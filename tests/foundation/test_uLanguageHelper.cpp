@@ -162,6 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                           EntryCase{"lblTitle.Caption.Length", "x", "lblTitle", "Caption", "Speed"},
                           EntryCase{"lblMissing.Caption", "x", "lblTitle", "Caption", "Speed"},
                           EntryCase{"lblVersion.Version", "2", "lblVersion", "Version", "1.0"},
+                          EntryCase{"lblTitle.Name", "BTNCLOSE", "lblTitle", "Name", "lblTitle"},
                           EntryCase{"..", "x", "", "Caption", "Probe"}));
 
 TEST_F(LanguageFolder, ReadOnlyEntryIsSkippedAndLaterEntriesStillApply)

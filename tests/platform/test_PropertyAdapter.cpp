@@ -94,6 +94,20 @@ TEST_F(ComponentsTest, EmbeddedWindowKeepsItsComponentsToItself)
     EXPECT_TRUE(Components::OwnedComponents(&window).contains(embedded));
 }
 
+TEST_F(ComponentsTest, RenamingToANameTheWindowAlreadyHasIsRefused)
+{
+    const TPropertyTarget target = PropertyAdapter::Target(label);
+    EXPECT_THROW(PropertyAdapter::SetValue(target, QStringLiteral("Name"), QStringLiteral("ACTOPEN")),
+                 Exception);
+    EXPECT_EQ(label->objectName(), QStringLiteral("lblSpeed"));
+    // Its own name in other letter case, or a name used only inside an
+    // embedded window, is free.
+    PropertyAdapter::SetValue(target, QStringLiteral("Name"), QStringLiteral("LblSpeed"));
+    EXPECT_EQ(label->objectName(), QStringLiteral("LblSpeed"));
+    PropertyAdapter::SetValue(target, QStringLiteral("Name"), QStringLiteral("lblInner"));
+    EXPECT_EQ(label->objectName(), QStringLiteral("lblInner"));
+}
+
 TEST(ComponentNames, OnlyAsciiLettersFoldCase)
 {
     EXPECT_TRUE(Components::SameName(QStringLiteral("btnClose"), QStringLiteral("BTNclose")));
