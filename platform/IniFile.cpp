@@ -216,10 +216,11 @@ int TIniFile::ReadInteger(const QString &section, const QString &key, int defaul
         const bool plainDigits = std::all_of(digits.begin(), digits.end(), [](QChar c) {
             return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
         });
-        if (!plainDigits || digits.size() > 8)
+        if (!plainDigits)
             return defaultValue;
+        // Leading zeros do not count; the value itself must fit 32 bits.
         const qulonglong value = digits.toULongLong(&ok, 16);
-        return ok ? static_cast<int>(static_cast<quint32>(value)) : defaultValue;
+        return ok && value <= 0xFFFFFFFFULL ? static_cast<int>(static_cast<quint32>(value)) : defaultValue;
     }
     const int value = text.toInt(&ok, 10);
     return ok ? value : defaultValue;

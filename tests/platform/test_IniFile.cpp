@@ -189,14 +189,14 @@ TEST_P(IniFileReadInteger, ReadsDecimalOrPrefixedHexadecimal)
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("A"), QStringLiteral("k"), -77), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, IniFileReadInteger,
-                         ::testing::Values(IntegerCase{"12", 12}, IntegerCase{"-5", -5}, IntegerCase{"+5", 5},
-                                           IntegerCase{"0x10", 16}, IntegerCase{"0X1f", 31},
-                                           IntegerCase{"0xFFFFFFFF", -1}, IntegerCase{"0x123456789", -77},
-                                           IntegerCase{"0x", -77}, IntegerCase{"0x-1", -77},
-                                           IntegerCase{"0xg", -77}, IntegerCase{"abc", -77},
-                                           IntegerCase{"", -77}, IntegerCase{"12a", -77},
-                                           IntegerCase{"99999999999", -77}));
+INSTANTIATE_TEST_SUITE_P(
+        Table, IniFileReadInteger,
+        ::testing::Values(IntegerCase{"12", 12}, IntegerCase{"-5", -5}, IntegerCase{"+5", 5},
+                          IntegerCase{"0x10", 16}, IntegerCase{"0X1f", 31}, IntegerCase{"0xFFFFFFFF", -1},
+                          IntegerCase{"0x123456789", -77}, IntegerCase{"0x0000000010", 16},
+                          IntegerCase{"0x00000000000000000000FFFFFFFF", -1}, IntegerCase{"0x", -77},
+                          IntegerCase{"0x-1", -77}, IntegerCase{"0xg", -77}, IntegerCase{"abc", -77},
+                          IntegerCase{"", -77}, IntegerCase{"12a", -77}, IntegerCase{"99999999999", -77}));
 
 TEST_F(IniFileTest, ReadBoolIsTrueForEveryNonZeroInteger)
 {
