@@ -2,6 +2,7 @@
 
 #include <QRecursiveMutex>
 #include <QString>
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -66,7 +67,9 @@ private:
     void ReleaseNow(const QString &className);
 
     TFreeAction FFreeAction = faCounter;
-    int FCounter = 0;
+    // Threads may construct the same singleton at once; only the allocation
+    // step is locked, so the count itself must not lose a construction.
+    std::atomic<int> FCounter{0};
 };
 
 // The registry: class names, sorted and compared without regard to case, each

@@ -1,9 +1,12 @@
 #include "uSingletonObject.h"
 
 #include <QStringList>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -103,6 +106,30 @@ protected:
 private:
     friend class TSingleton<TOuterThing>;
     TOuterThing() = default;
+};
+
+// Counts its hook from any thread; logs nothing, so threads may share it.
+class TSharedThing final : public TSingleton<TSharedThing>
+{
+public:
+    static QString ClassName() { return QStringLiteral("TSharedThing"); }
+    static std::atomic<int> &Initializations()
+    {
+        static std::atomic<int> count{0};
+        return count;
+    }
+
+protected:
+    void InitializeInstance() override
+    {
+        // Widens the window in which a second thread could slip in.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ++Initializations();
+    }
+
+private:
+    friend class TSingleton<TSharedThing>;
+    TSharedThing() = default;
 };
 
 class SingletonTest : public ::testing::Test
@@ -314,6 +341,32 @@ TEST_F(SingletonTest, FailingHookLeavesNoEntryAndReleasesTheLock)
 
     FailInitialize() = false;
     EXPECT_NE(TOuterThing::Create(), nullptr);
+}
+
+TEST_F(SingletonTest, ThreadsConstructingAtOnceGetOneInstance)
+{
+    TSharedThing::Initializations() = 0;
+    constexpr int threadCount = 8;
+    constexpr int perThread = 200;
+    std::atomic<bool> go{false};
+    std::vector<TSharedThing *> seen(threadCount * perThread, nullptr);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t) {
+        threads.emplace_back([&, t] {
+            while (!go)
+                std::this_thread::yield();
+            for (int i = 0; i < perThread; ++i)
+                seen[static_cast<size_t>(t * perThread + i)] = TSharedThing::Create();
+        });
+    }
+    go = true;
+    for (std::thread &thread : threads)
+        thread.join();
+
+    EXPECT_EQ(TSharedThing::Initializations(), 1);
+    for (TSharedThing *thing : seen)
+        ASSERT_EQ(thing, seen.front());
+    EXPECT_EQ(seen.front()->Counter(), threadCount * perThread);
 }
 
 TEST_F(SingletonTest, ReferenceFreesWhenItGoesOutOfScope)
