@@ -61,6 +61,14 @@ void AddFoundFile(Search &search, const QString &fullName)
     search.list->append(fullName);
 }
 
+void SearchDirectory(Search &search, const QString &dir);
+
+// One entry of the subdirectory walk: every folder, hidden ones included.
+void SearchSubDirectory(Search &search, const QString &path, const QString &entryName)
+{
+    SearchDirectory(search, path + entryName);
+}
+
 void SearchDirectory(Search &search, const QString &dir)
 {
     const QString path = dir.endsWith(u'/') ? dir : dir + u'/';
@@ -77,11 +85,10 @@ void SearchDirectory(Search &search, const QString &dir)
     }
     if (!search.recursive)
         return;
-    // uFileCommon.SearchSubDirectory: every folder, hidden ones included.
     QDirIterator folders(path, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (folders.hasNext()) {
         folders.next();
-        SearchDirectory(search, path + folders.fileName());
+        SearchSubDirectory(search, path, folders.fileName());
     }
 }
 
