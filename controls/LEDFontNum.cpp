@@ -170,7 +170,11 @@ void TLEDFontNum::DrawNum()
         return;
     FFrame = ComposeImage();
     FFrameCurrent = true;
+    SizeAfterDrawing();
+}
 
+void TLEDFontNum::SizeAfterDrawing()
+{
     if (!FAutoSize)
         return;
     const qint64 w = LEDFontNumGeometry::TextWidth(LEDFontNumGeometry::CellCount(FText), FWordWidth, FSpace,
@@ -218,11 +222,12 @@ QImage TLEDFontNum::ComposeImage() const
     const std::vector<G::TLEDCell> cells = G::FormCells(FText);
     for (size_t i = 0; i < cells.size(); ++i) {
         const qint64 originX = FOffsetX + qint64(i) * (qint64(FWordWidth) + FSpace);
-        // No element reaches further left of its corner than the stroke
-        // plus two pixels, so cells beyond the image's right edge are
+        // No element reaches further left of its corner than twice the
+        // stroke plus two pixels (a negative stroke puts the point left of
+        // the corner), so cells beyond that past the image's right edge are
         // skipped; corners outside the 32-bit range cannot be drawn at all.
-        if (originX > image.width() + std::abs(qint64(FThick)) + 2
-            || originX < std::numeric_limits<int>::min())
+        if (originX > image.width() + 2 * std::abs(qint64(FThick)) + 2 ||
+            originX < std::numeric_limits<int>::min())
             continue;
         d = G::CalcSegments(int(originX), FOffsetY, FWordWidth, FWordHeight, FThick);
 
@@ -272,6 +277,10 @@ void TLEDFontNum::paintEvent(QPaintEvent *)
             FFrame = ComposeImage();
             FFrameCurrent = true;
         }
+    } else {
+        // The image is unchanged, but every paint still applies the sizing,
+        // as a full drawing would: AutoSize may have been turned on since.
+        SizeAfterDrawing();
     }
     QPainter painter(this);
     painter.drawImage(0, 0, FFrame);

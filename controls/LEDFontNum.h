@@ -98,6 +98,9 @@ private:
     // Composes the whole text into the off-screen image and applies AutoSize.
     // Does nothing while the control is hidden.
     void DrawNum();
+    // The sizing step of a drawing: with AutoSize, fits the control to its
+    // text unless it is exactly one pixel wider.
+    void SizeAfterDrawing();
     // Marks the composed image stale and schedules a paint.
     void RequestRepaint();
     // The control's own visibility flag: true unless it was hidden

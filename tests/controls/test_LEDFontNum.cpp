@@ -1,5 +1,6 @@
 #include "LEDFontNum.h"
 #include "LEDFontNumGeometry.h"
+#include "PropertyAdapter.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +228,19 @@ TEST_F(LEDFontNumTest, SizingAfterDrawingAndByTheAutoSizeSetter)
     EXPECT_EQ(Led->size(), QSize(100, 10)) << "without AutoSize nothing resizes";
 }
 
+TEST_F(LEDFontNumTest, OnScreenEveryPaintAppliesAutoSizeEvenWithAnUnchangedImage)
+{
+    Window->resize(300, 200);
+    Window->show();
+    Led->SetAutoSize(false);
+    Led->resize(46, 50);
+    QApplication::processEvents();
+    Led->SetAutoSize(true);
+    EXPECT_EQ(Led->size(), QSize(46, 50)) << "the setter leaves the height alone when the width fits";
+    Led->repaint();
+    EXPECT_EQ(Led->size(), QSize(46, 37)) << "the paint compares with w + 1 and assigns both";
+}
+
 TEST_F(LEDFontNumTest, HiddenControlStoresItsTextWithoutDrawingOrResizing)
 {
     Led->hide();
@@ -369,6 +383,12 @@ TEST_P(RenderedDisplay, EightWithPointLightsEverySegmentAndThePoint)
         EXPECT_EQ(PixelOf(image, Inside(d[e])), TLEDFontNum::ToQColor(Light)) << "element " << e;
     for (int e : {G::seUpperColonDot, G::seLowerColonDot})
         EXPECT_EQ(PixelOf(image, Inside(d[e])), TLEDFontNum::ToQColor(Dark)) << "element " << e;
+    // The 1-pixel outline belongs to the element: the point reaches the
+    // cell's height and two pixels past its width.
+    const QPoint pointCorner(Led->OffSetX() + GetParam().W + 1, Led->OffSetY() + GetParam().H);
+    EXPECT_EQ(d[G::seDecimalPoint][2], pointCorner);
+    EXPECT_EQ(PixelOf(image, pointCorner), TLEDFontNum::ToQColor(Light));
+    EXPECT_EQ(PixelOf(image, pointCorner + QPoint(1, 1)), TLEDFontNum::ToQColor(Background));
     EXPECT_EQ(PixelOf(image, {0, 0}), QColor(74, 66, 74)) << "background outside the cell";
     EXPECT_EQ(PixelOf(image, Inside(d[G::seTop])), QColor(247, 255, 0)) << "red in the low byte";
 }
@@ -481,6 +501,56 @@ TEST_F(LEDFontNumTest, AbsurdSettingsDrawWithoutCrashingOrHugeImages)
     Led->SetText(QStringLiteral("8"));
     Paint();
     EXPECT_EQ(Led->width(), 0);
+}
+
+TEST_F(LEDFontNumTest, NegativeStrokeStillDrawsThePointOfACellJustPastTheRightEdge)
+{
+    // Stroke -10 and width -19 are accepted (2 x -10 < -19) and put a
+    // cell's point 18 pixels left of its corner.
+    Led->SetAutoSize(false);
+    Led->resize(70, 40);
+    Led->SetThick(-10);
+    Led->SetWordWidth(-19);
+    Led->SetSpace(100);
+    Led->SetText(QStringLiteral("8.8."));
+    ASSERT_EQ(Led->Thick(), -10);
+    ASSERT_EQ(Led->WordWidth(), -19);
+    const G::TSegmentPolygons second = G::CalcSegments(4 + 81, 4, -19, 29, -10);
+    ASSERT_EQ(second[G::seDecimalPoint][2].x(), 67);
+    EXPECT_EQ(Paint().pixelColor(68, 36), TLEDFontNum::ToQColor(Light));
+}
+
+TEST_F(LEDFontNumTest, PublishedPropertiesAreReachableByTheirDesignNamesIgnoringCase)
+{
+    namespace P = PropertyAdapter;
+    const TPropertyTarget target = P::Target(Led);
+    // Texts as a language file gives them, in the order stored settings
+    // assign them: the cell first, then the stroke.
+    const std::pair<const char *, QVariant> values[] = {
+            {"wordwidth", QStringLiteral("50")},
+            {"WORDHEIGHT", QStringLiteral("80")},
+            {"Thick", QStringLiteral("10")},
+            {"offsetx", QStringLiteral("2")},
+            {"Space", 6},
+            {"BGColor", 16441526},
+            {"lightcolor", 0},
+            {"DarkColor", 16441526},
+            {"DrawDarkColor", false},
+            {"text", QStringLiteral("12.5")},
+    };
+    for (const auto &[name, value] : values)
+        ASSERT_NO_THROW(P::SetValue(target, QString::fromLatin1(name), value)) << name;
+    EXPECT_EQ(Led->WordWidth(), 50);
+    EXPECT_EQ(Led->WordHeight(), 81);
+    EXPECT_EQ(Led->Thick(), 10);
+    EXPECT_EQ(Led->OffSetX(), 2);
+    EXPECT_EQ(Led->BGColor(), 16441526);
+    EXPECT_EQ(Led->LightColor(), 0);
+    EXPECT_EQ(P::GetValue(target, QStringLiteral("Text")).toString(), QStringLiteral("12.5"));
+    EXPECT_EQ(P::FindProperty(target, QStringLiteral("Text"))->kind, TPropertyKind::Text);
+    EXPECT_EQ(P::FindProperty(target, QStringLiteral("BGColor"))->kind, TPropertyKind::Number);
+    EXPECT_EQ(P::FindProperty(target, QStringLiteral("AutoSize"))->kind, TPropertyKind::Truth);
+    EXPECT_EQ(Led->size(), QSize(3 * 50 + 2 * 6 + 2 * 2, 8 + 81)) << "the text drew and sized at once";
 }
 
 } // namespace
