@@ -9,6 +9,7 @@
 #include <hidapi.h>
 
 #include <cerrno>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -35,15 +36,26 @@ QString WideText(const wchar_t *text)
     return text ? QString::fromWCharArray(text) : QString();
 }
 
+struct HidCloser
+{
+    void operator()(hid_device *device) const { hid_close(device); }
+};
+using HidHandle = std::unique_ptr<hid_device, HidCloser>;
+
+// hidapi keeps one error text per handle and frees and replaces it in every
+// read and write; a read on the reader thread and a write on the
+// user-interface thread through one handle could free it twice. So each side
+// has a handle of its own on the same node.
 class HidapiConnection : public HidConnection
 {
 public:
-    HidapiConnection(hid_device *device, bool numbered) : FDevice(device), FNumbered(numbered) { }
-    ~HidapiConnection() override { hid_close(FDevice); }
+    HidapiConnection(HidHandle reader, HidHandle writer, bool numbered)
+        : FReader(std::move(reader)), FWriter(std::move(writer)), FNumbered(numbered)
+    { }
 
     bool Write(const quint8 *report, int length) override
     {
-        return hid_write(FDevice, report, static_cast<size_t>(length)) == length;
+        return hid_write(FWriter.get(), report, static_cast<size_t>(length)) == length;
     }
 
     int Read(quint8 *buffer, int capacity, int timeoutMs) override
@@ -51,10 +63,11 @@ public:
         if (capacity < 1)
             return 0;
         if (FNumbered)
-            return hid_read_timeout(FDevice, buffer, static_cast<size_t>(capacity), timeoutMs);
+            return hid_read_timeout(FReader.get(), buffer, static_cast<size_t>(capacity), timeoutMs);
         // hidraw leaves out the identifier of unnumbered reports; the program
         // always sees one, 0, as Windows gives it.
-        const int count = hid_read_timeout(FDevice, buffer + 1, static_cast<size_t>(capacity - 1), timeoutMs);
+        const int count =
+                hid_read_timeout(FReader.get(), buffer + 1, static_cast<size_t>(capacity - 1), timeoutMs);
         if (count <= 0)
             return count;
         buffer[0] = 0;
@@ -62,7 +75,8 @@ public:
     }
 
 private:
-    hid_device *FDevice;
+    HidHandle FReader;
+    HidHandle FWriter;
     bool FNumbered;
 };
 
@@ -129,12 +143,13 @@ std::unique_ptr<HidConnection> HidBackendHidapi::Open(const HidDeviceInfo &info,
     const QByteArray path = info.Path.toUtf8();
     for (int attempt = 1;; ++attempt) {
         errno = 0;
-        hid_device *device = hid_open_path(path.constData());
+        HidHandle reader(hid_open_path(path.constData()));
+        HidHandle writer(reader ? hid_open_path(path.constData()) : nullptr);
         const int openError = errno;
-        if (device) {
+        if (reader && writer) {
             const QByteArray descriptor = HidReportDescriptor::ReadForDevNode(info.Path);
             const bool numbered = HidReportDescriptor::Parse(descriptor).Numbered;
-            return std::make_unique<HidapiConnection>(device, numbered);
+            return std::make_unique<HidapiConnection>(std::move(reader), std::move(writer), numbered);
         }
         const QString reason = WideText(hid_error(nullptr));
         const bool permission = openError == EACCES || openError == EPERM ||
