@@ -21,10 +21,10 @@ void THidDeviceAccess::InitializeInstance()
     TSingleton<THidDeviceAccess>::InitializeInstance();
     FHidCtrl.reset();
     FHidDevice = nullptr;
-    HidDevices().clear();
+    GetHidDevices().clear();
     // Creates the controller with both handlers, so this first enumeration
     // already checks out every device and selects the instrument.
-    HidCtrl()->Enumerate();
+    GetHidCtrl()->Enumerate();
 }
 
 void THidDeviceAccess::FinalizeInstance()
@@ -38,7 +38,7 @@ void THidDeviceAccess::FinalizeInstance()
         option->Free();
 }
 
-HidController *THidDeviceAccess::HidCtrl()
+HidController *THidDeviceAccess::GetHidCtrl()
 {
     if (!FHidCtrl) {
         FHidCtrl = std::make_unique<HidController>();
@@ -51,21 +51,21 @@ HidController *THidDeviceAccess::HidCtrl()
     return FHidCtrl.get();
 }
 
-std::vector<std::unique_ptr<::HidDevice>> &THidDeviceAccess::HidDevices()
+std::vector<std::unique_ptr<::HidDevice>> &THidDeviceAccess::GetHidDevices()
 {
     if (!FHidDevices)
         FHidDevices = std::make_unique<std::vector<std::unique_ptr<::HidDevice>>>();
     return *FHidDevices;
 }
 
-TOption *THidDeviceAccess::Option()
+TOption *THidDeviceAccess::GetOption()
 {
     if (!FOption)
         FOption = TOption::Create();
     return FOption;
 }
 
-QList<int> &THidDeviceAccess::Receive()
+QList<int> &THidDeviceAccess::GetReceive()
 {
     if (!FReceive)
         FReceive = std::make_unique<QList<int>>();
@@ -80,7 +80,7 @@ void THidDeviceAccess::ClearReceive()
 
 bool THidDeviceAccess::IsInstrument(const ::HidDevice &device)
 {
-    return device.VendorID() == Option()->VID() && device.ProductID() == Option()->PID();
+    return device.VendorID() == GetOption()->VID() && device.ProductID() == GetOption()->PID();
 }
 
 void THidDeviceAccess::AttachDataHandler(::HidDevice *device)
@@ -92,7 +92,7 @@ void THidDeviceAccess::AttachDataHandler(::HidDevice *device)
 
 ::HidDevice *THidDeviceAccess::FindHidDevice()
 {
-    for (const std::unique_ptr<::HidDevice> &device : HidDevices()) {
+    for (const std::unique_ptr<::HidDevice> &device : GetHidDevices()) {
         if (IsInstrument(*device))
             return device.get();
     }
@@ -101,7 +101,7 @@ void THidDeviceAccess::AttachDataHandler(::HidDevice *device)
 
 ::HidDevice *THidDeviceAccess::GetHidDevice()
 {
-    std::vector<std::unique_ptr<::HidDevice>> &devices = HidDevices();
+    std::vector<std::unique_ptr<::HidDevice>> &devices = GetHidDevices();
     if (devices.empty()) {
         FHidDevice = nullptr;
     } else {
@@ -139,7 +139,7 @@ void THidDeviceAccess::FreeHidDevices()
     // Moved out first: freeing a device stops its reader, and a handler
     // further up the stack must find a consistent (empty) list.
     std::vector<std::unique_ptr<::HidDevice>> old;
-    old.swap(HidDevices());
+    old.swap(GetHidDevices());
     old.clear();
 }
 
@@ -147,17 +147,17 @@ void THidDeviceAccess::HidCtrlDeviceChange()
 {
     FHidDevice = nullptr;
     FreeHidDevices();
-    HidCtrl()->Enumerate();
+    GetHidCtrl()->Enumerate();
 }
 
 bool THidDeviceAccess::HidCtrlEnumerate(const HidDeviceInfo &info, int index)
 {
     Q_UNUSED(info);
     std::unique_ptr<::HidDevice> device;
-    if (!HidCtrl()->CheckOutByIndex(device, index))
+    if (!GetHidCtrl()->CheckOutByIndex(device, index))
         return true;
     ::HidDevice *checkedOut = device.get();
-    HidDevices().push_back(std::move(device));
+    GetHidDevices().push_back(std::move(device));
     if (IsInstrument(*checkedOut)) {
         FHidDevice = checkedOut;
         AttachDataHandler(checkedOut);
@@ -169,7 +169,7 @@ void THidDeviceAccess::HidDeviceData(::HidDevice *device, quint8 reportId, const
 {
     Q_UNUSED(device);
     Q_UNUSED(reportId);
-    QList<int> &receive = Receive();
+    QList<int> &receive = GetReceive();
     receive.clear();
     receive.reserve(data.size());
     for (const char byte : data)

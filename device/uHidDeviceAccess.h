@@ -35,7 +35,8 @@ public:
     static TFreeAction GetDefaultFreeAction() { return faNone; }
     static bool CanChangeFreeAction() { return false; }
 
-    HidController *HidCtrl();
+    HidController *GetHidCtrl();
+    HidController *HidCtrl() { return GetHidCtrl(); }
     // The selected instrument, or none when it is not attached. Reading it
     // selects again when needed and attaches the data handler.
     ::HidDevice *GetHidDevice();
@@ -47,7 +48,8 @@ public:
     // Empties Receive if it exists.
     void ClearReceive();
     // The bytes (0..255) of the last input report, report identifier left out.
-    QList<int> &Receive();
+    QList<int> &GetReceive();
+    QList<int> &Receive() { return GetReceive(); }
 
     const ReadDataEvent &OnReadData() const { return FOnReadData; }
     // None stops the handling of reports (they are still kept in Receive).
@@ -62,8 +64,8 @@ private:
     THidDeviceAccess();
     ~THidDeviceAccess() override;
 
-    std::vector<std::unique_ptr<::HidDevice>> &HidDevices();
-    TOption *Option();
+    std::vector<std::unique_ptr<::HidDevice>> &GetHidDevices();
+    TOption *GetOption();
     ::HidDevice *FindHidDevice();
     bool IsInstrument(const ::HidDevice &device);
     void AttachDataHandler(::HidDevice *device);
