@@ -61,7 +61,15 @@ INSTANTIATE_TEST_SUITE_P(
                           NumberCase{0x00, 0x0F, 0x02, 2, 1500.0}, // 15 x 10^2
                           NumberCase{0x00, 0x7B, 0xFE, -2, 1.23}, // 123 x 10^-2
                           NumberCase{0xFF, 0xFF, 0x80, 128, 65535e128}, // the largest value is finite
-                          NumberCase{0x00, 0x00, 0x81, -127, 0.0}));
+                          NumberCase{0x00, 0x00, 0x81, -127, 0.0}),
+        [](const ::testing::TestParamInfo<NumberCase> &info) {
+            // The three bytes as the instrument sends them, e.g. Bytes_04_D2_FF.
+            const QString bytes = QStringLiteral("%1_%2_%3")
+                                          .arg(info.param.High, 2, 16, QLatin1Char('0'))
+                                          .arg(info.param.Low, 2, 16, QLatin1Char('0'))
+                                          .arg(info.param.Exponent, 2, 16, QLatin1Char('0'));
+            return QStringLiteral("Bytes_%1").arg(bytes.toUpper()).toStdString();
+        });
 
 TEST(AnemometerNumber, OneTenthIsRoundedOnceNotTwice)
 {
