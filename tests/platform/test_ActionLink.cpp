@@ -41,6 +41,32 @@ TEST(ActionLink, ButtonAndMenuItemFollowTheirAction)
     EXPECT_TRUE(button.isChecked());
 }
 
+TEST(ActionLink, TextGivenToAClientOnItsOwnIsKeptWhileTheActionChanges)
+{
+    QWidget window; // not shown yet, as while a window is being made
+    QAction action(QStringLiteral("&Start"), &window);
+    auto *button = new QPushButton(&window);
+    QMenu menu;
+    QAction *item = menu.addAction(QString());
+    ActionLink::Link(button, &action);
+    ActionLink::Link(item, &action);
+    item->setText(QStringLiteral("&Starten")); // a language file named the item itself
+
+    action.setEnabled(false);
+    action.setVisible(false);
+    EXPECT_EQ(item->text(), QStringLiteral("&Starten"));
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_TRUE(button->isHidden());
+
+    action.setText(QStringLiteral("&Go"));
+    EXPECT_EQ(item->text(), QStringLiteral("&Starten"));
+    EXPECT_EQ(button->text(), QStringLiteral("&Go"));
+    action.setVisible(true);
+    window.show();
+    EXPECT_TRUE(button->isVisible());
+}
+
 TEST(ActionLink, ClickingALinkedClientExecutesTheActionOnce)
 {
     QAction action;
