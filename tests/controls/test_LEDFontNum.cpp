@@ -474,6 +474,23 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RenderedDisplay,
                                     + "_T" + std::to_string(info.param.T);
                          });
 
+TEST_F(LEDFontNumTest, CellsAreDrawnInTurnSoTheNextCellsUnlitLayerCoversAPointReachingIntoIt)
+{
+    // Without a gap, the point of the first cell reaches two pixels into the
+    // second cell, whose unlit lower left segment is drawn afterwards.
+    Led->SetSpace(0);
+    Led->SetDrawDarkColor(true);
+    Led->SetText(QStringLiteral("8.1"));
+    const QImage image = Paint();
+    const G::TSegmentPolygons first = G::CalcSegments(4, 4, 17, 29, 3);
+    const G::TSegmentPolygons second = G::CalcSegments(4 + 17, 4, 17, 29, 3);
+    const QPoint shared = second[G::seLowerLeft][0];
+    ASSERT_EQ(shared, QPoint(21, 31));
+    ASSERT_GE(shared.x(), first[G::seDecimalPoint][0].x());
+    EXPECT_EQ(image.pixelColor(shared), TLEDFontNum::ToQColor(Dark));
+    EXPECT_EQ(image.pixelColor(shared - QPoint(1, 0)), TLEDFontNum::ToQColor(Light));
+}
+
 TEST_F(LEDFontNumTest, StrokeOneDrawsTheMiddleSegmentAsAOnePixelLine)
 {
     Led->SetThick(1);

@@ -89,6 +89,8 @@ const std::vector<WorkedCell> WorkedCells = {
                  {8, {{17, 6}, {18, 6}, {18, 7}, {17, 7}}},
                  {9, {{17, 21}, {18, 21}, {18, 22}, {17, 22}}},
          }},
+        // Only stroke 1 takes the one-pixel line; stroke 0 keeps the general shape.
+        {"W17_H29_T0", 17, 29, 0, {{6, {{0, 16}, {2, 14}, {0, 12}, {16, 12}, {14, 14}, {16, 16}}}}},
 };
 
 class WorkedPolygons : public ::testing::TestWithParam<WorkedCell>
