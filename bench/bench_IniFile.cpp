@@ -69,17 +69,23 @@ void BM_OptionsSave(benchmark::State &state)
 }
 BENCHMARK(BM_OptionsSave)->Unit(benchmark::kMillisecond);
 
-// Loads a language file: arguments are sections and entries per section.
-void BM_LanguageLoad(benchmark::State &state)
+// Reloads a resource from two copies of one file in turn, since setting the
+// name it already has would read nothing.
+void LoadInTurn(benchmark::State &state, const QByteArray &text)
 {
     QTemporaryDir dir;
-    const QByteArray text = LanguageFile(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    const QString names[] = {Put(dir, QStringLiteral("a.ini"), text),
-                             Put(dir, QStringLiteral("b.ini"), text)};
+    const QString names[] = {Put(dir, QStringLiteral("a.ini"), text), Put(dir, QStringLiteral("b.ini"), text)};
     TIniResource resource;
     int turn = 0;
     for (auto _ : state)
         resource.SetFileName(names[turn++ % 2]);
+}
+
+// Loads a language file: arguments are sections and entries per section.
+void BM_LanguageLoad(benchmark::State &state)
+{
+    const QByteArray text = LanguageFile(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    LoadInTurn(state, text);
     state.counters["entries"] = static_cast<double>(state.range(0) * state.range(1));
     state.SetBytesProcessed(state.iterations() * text.size());
 }
@@ -92,14 +98,7 @@ BENCHMARK(BM_LanguageLoad)
 // A damaged language file with a line of 5 MB.
 void BM_LanguageLoadLongLine(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    const QByteArray text = "[TfrmMain]\nCaption=" + QByteArray(5 << 20, 'x') + "\n[PUBLIC]\nMessage.A=1\n";
-    const QString names[] = {Put(dir, QStringLiteral("a.ini"), text),
-                             Put(dir, QStringLiteral("b.ini"), text)};
-    TIniResource resource;
-    int turn = 0;
-    for (auto _ : state)
-        resource.SetFileName(names[turn++ % 2]);
+    LoadInTurn(state, "[TfrmMain]\nCaption=" + QByteArray(5 << 20, 'x') + "\n[PUBLIC]\nMessage.A=1\n");
 }
 BENCHMARK(BM_LanguageLoadLongLine)->Unit(benchmark::kMillisecond);
 
