@@ -185,3 +185,13 @@ void TSingletonObjectList::FreeSingletons()
             FreeSingleton(index);
     }
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The options object and the instrument link are kept until the process ends
+// on purpose; a sanitizer build tells LeakSanitizer so itself, so that every
+// program and test of that build runs clean without a suppressions file.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:TSingleton*NewObject\n";
+}
+#endif
