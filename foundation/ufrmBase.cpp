@@ -1,6 +1,7 @@
 #include "ufrmBase.h"
 
 #include "ActionLink.h"
+#include "Button.h"
 #include "Components.h"
 #include "Docking.h"
 #include "Exception.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPalette>
 
@@ -33,8 +35,8 @@ TfrmBase::TfrmBase(QWidget *owner) : QWidget(owner, Qt::Window)
 
 TfrmBase::~TfrmBase()
 {
-    // Owned windows still see their destruction handlers run on whole
-    // objects; a destructor cannot pass their errors on.
+    // Owned windows run their destruction handlers while this window is
+    // still a widget; a destructor cannot pass their errors on.
     try {
         FormFactory::FreeOwnedForms(this);
     } catch (const std::exception &error) {
@@ -60,7 +62,7 @@ void TfrmBase::SetColor(const QColor &value)
     setAutoFillBackground(true);
 }
 
-void TfrmBase::BeforeDock() {}
+void TfrmBase::BeforeDock() { }
 
 void TfrmBase::AfterDock()
 {
@@ -126,9 +128,12 @@ int TfrmBase::ShowModal()
 {
     if (IsShowModal() || (isVisible() && isWindow()))
         throw Exception(QStringLiteral("Cannot make a visible window modal"));
+    // Freed only once the modal showing has returned.
+    FormFactory::THandlingScope handling(this);
     QEventLoop loop;
     FModalLoop = &loop;
     FModalResult = mrNone;
+    FModalClosed = false;
     setWindowModality(Qt::ApplicationModal);
     struct Restore
     {
@@ -141,8 +146,20 @@ int TfrmBase::ShowModal()
         }
     } restore{this};
     show();
-    if (isVisible())
+    while (!FModalClosed && !isHidden()) {
+        FModalWoken = false;
         loop.exec(QEventLoop::DialogExec);
+        if (FModalClosed)
+            break;
+        if (!FModalWoken) {
+            // The program is quitting and ends every loop.
+            if (FModalResult == mrNone)
+                FModalResult = mrCancel;
+            break;
+        }
+        if (FModalResult != mrNone)
+            close();
+    }
     return FModalResult;
 }
 
@@ -150,7 +167,14 @@ void TfrmBase::SetModalResult(int value)
 {
     FModalResult = value;
     if (value != mrNone && FModalLoop)
-        close();
+        EndModal(false);
+}
+
+void TfrmBase::EndModal(bool closed)
+{
+    FModalClosed = FModalClosed || closed;
+    FModalWoken = true;
+    FModalLoop->quit();
 }
 
 void TfrmBase::setVisible(bool visible)
@@ -169,18 +193,38 @@ void TfrmBase::FormCreate(QObject *)
     FAutoFree = false;
 }
 
+void TfrmBase::FormCloseQuery(QObject *, bool &) { }
+
 void TfrmBase::FormClose(QObject *, TCloseAction &action)
 {
     if (FAutoFree)
         action = caFree;
 }
 
-void TfrmBase::FormDestroy(QObject *) {}
+void TfrmBase::FormShow(QObject *) { }
+
+void TfrmBase::FormDestroy(QObject *) { }
+
+bool TfrmBase::event(QEvent *event)
+{
+    // A deferred delete ends the window inside this very call.
+    if (event->type() == QEvent::DeferredDelete)
+        return QWidget::event(event);
+    FormFactory::THandlingScope handling(this);
+    return QWidget::event(event);
+}
 
 void TfrmBase::closeEvent(QCloseEvent *event)
 {
+    bool canClose = true;
+    FormCloseQuery(this, canClose);
     TCloseAction action = caHide;
-    FormClose(this, action);
+    if (canClose)
+        FormClose(this, action);
+    else
+        action = caNone;
+    if (action == caMinimize && FModalLoop)
+        action = caHide; // a modal window ends its showing instead
     switch (action) {
     case caNone:
         event->ignore();
@@ -193,22 +237,52 @@ void TfrmBase::closeEvent(QCloseEvent *event)
         return;
     case caFree:
         // Freed once the close handling has returned, never inside it.
-        QMetaObject::invokeMethod(
-            this, [this] { Free(); }, Qt::QueuedConnection);
+        Free();
         break;
     case caHide:
         break;
     }
-    if (FModalLoop && FModalResult == mrNone)
-        FModalResult = mrCancel;
+    if (FModalLoop) {
+        if (FModalResult == mrNone)
+            FModalResult = mrCancel;
+        EndModal(true);
+    }
     event->accept();
+}
+
+void TfrmBase::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow(this);
 }
 
 void TfrmBase::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    if (FModalLoop)
-        FModalLoop->quit();
+    // Minimised, or unmapped by the window system, the window is still shown;
+    // hidden by the program, its modal showing cannot go on.
+    if (FModalLoop && isHidden() && !FModalClosed) {
+        if (FModalResult == mrNone)
+            FModalResult = mrCancel;
+        EndModal(true);
+    }
+}
+
+void TfrmBase::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    TButton *button = nullptr;
+    if (modifiers == Qt::NoModifier) {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            button = TButton::DefaultButton(this);
+        else if (event->key() == Qt::Key_Escape)
+            button = TButton::CancelButton(this);
+    }
+    if (!button)
+        return QWidget::keyPressEvent(event);
+    event->accept();
+    button->click();
 }
 
 void TfrmBase::RunCreateHandlers()
@@ -218,9 +292,6 @@ void TfrmBase::RunCreateHandlers()
 
 void TfrmBase::RunDestroyHandlers()
 {
-    if (FDestroyed)
-        return;
-    FDestroyed = true;
     FormDestroy(this);
 }
 

@@ -10,14 +10,16 @@ namespace {
 
 const char *const kAlign = "quorvelAlign";
 const char *const kAnchors = "quorvelAnchors";
+const char *const kAutoSize = "quorvelAutoSize";
 
 bool HasAnchors(const QWidget *control)
 {
     return control->property(kAnchors).isValid();
 }
 
-// Watches a parent (resizes, removed children) and its aligned children
-// (shown, hidden); one per parent, found again among its children.
+// Watches a parent (resizes, removed children, changed size hints of its
+// children) and its aligned children (shown, hidden, resized); one per
+// parent, found again among its children.
 class TAlignWatcher : public QObject
 {
 public:
@@ -57,10 +59,13 @@ protected:
                 MoveAnchored(size - FLastSize);
                 FLastSize = size;
                 Realign();
-            } else if (event->type() == QEvent::ChildRemoved) {
+            } else if (event->type() == QEvent::ChildRemoved || event->type() == QEvent::LayoutRequest) {
                 Realign();
             }
-        } else if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
+        } else if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent ||
+                   event->type() == QEvent::Resize) {
+            // A resized aligned control (a splitter's neighbour) moves the
+            // controls aligned after it.
             Realign();
         }
         return false;
@@ -124,6 +129,10 @@ private:
         sortBy(byAlign[alRight], [](QWidget *w) { return -(w->x() + w->width()); });
 
         QRect rest = FParent->contentsRect();
+        for (QWidget *w : byAlign[alTop])
+            FitAutoSize(w, rest.width());
+        for (QWidget *w : byAlign[alBottom])
+            FitAutoSize(w, rest.width());
         for (QWidget *w : byAlign[alTop]) {
             w->setGeometry(rest.left(), rest.top(), rest.width(), w->height());
             rest.setTop(rest.top() + w->height());
@@ -132,6 +141,10 @@ private:
             w->setGeometry(rest.left(), rest.bottom() + 1 - w->height(), rest.width(), w->height());
             rest.setBottom(rest.bottom() - w->height());
         }
+        for (QWidget *w : byAlign[alLeft])
+            FitAutoSize(w, 0);
+        for (QWidget *w : byAlign[alRight])
+            FitAutoSize(w, 0);
         for (QWidget *w : byAlign[alLeft]) {
             w->setGeometry(rest.left(), rest.top(), w->width(), std::max(0, rest.height()));
             rest.setLeft(rest.left() + w->width());
@@ -142,6 +155,21 @@ private:
         }
         for (QWidget *w : byAlign[alClient])
             w->setGeometry(rest.left(), rest.top(), std::max(0, rest.width()), std::max(0, rest.height()));
+    }
+
+    // An auto-sized control takes the height (top, bottom) or width (left,
+    // right) it asks for.
+    static void FitAutoSize(QWidget *w, int width)
+    {
+        if (!AlignHelper::AutoSize(w))
+            return;
+        const TAlign align = AlignHelper::Align(w);
+        if (align == alTop || align == alBottom) {
+            const int height = w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
+            w->resize(w->width(), std::max(0, height));
+        } else {
+            w->resize(std::max(0, w->sizeHint().width()), w->height());
+        }
     }
 
     QWidget *FParent;
@@ -174,6 +202,18 @@ void SetAnchors(QWidget *control, TAnchors anchors)
     control->setProperty(kAnchors, anchors);
     if (QWidget *parent = control->parentWidget(); parent && !control->isWindow())
         TAlignWatcher::Of(parent);
+}
+
+void SetAutoSize(QWidget *control, bool autoSize)
+{
+    control->setProperty(kAutoSize, autoSize);
+    if (QWidget *parent = control->parentWidget(); parent && !control->isWindow())
+        TAlignWatcher::Of(parent)->Realign();
+}
+
+bool AutoSize(const QWidget *control)
+{
+    return control->property(kAutoSize).toBool();
 }
 
 TAnchors Anchors(const QWidget *control)

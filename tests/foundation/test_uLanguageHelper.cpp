@@ -2,6 +2,7 @@
 #include "LanguageFolderTest.h"
 #include "PropertyAdapter.h"
 #include "PropertyTables.h"
+#include "TabSheet.h"
 #include "uLanguageHelper.h"
 #include "uOption.h"
 #include "ufrmBusiness.h"
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,6 +49,12 @@ public:
         menu = Named((new QMenuBar(this))->addMenu(QStringLiteral("&File")), "mniFile");
         startItem = Named(menu->addAction(QString()), "mniStart");
         ActionLink::Link(startItem, start);
+        pages = Named(new QTabWidget(this), "pcOption");
+        for (const char *name : {"tabOther", "tabDevice"}) {
+            auto *sheet = Named(new TTabSheet(this), name);
+            sheet->SetCaption(QString::fromLatin1(name));
+            sheet->SetPageControl(pages);
+        }
     }
 
     template<class T> static T *Named(T *object, const char *name)
@@ -61,6 +69,7 @@ public:
     TVersionLabel *version;
     QAction *start, *startItem;
     QMenu *menu;
+    QTabWidget *pages;
 };
 
 // A resource filled from memory, so that keys can hold what an INI file
@@ -144,6 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                           EntryCase{"actStart.Caption", "&Go", "mniStart", "Caption",
                                     "&Go"}, // the linked menu item follows
                           EntryCase{"mniFile.Caption", "&Datei", "mniFile", "Caption", "&Datei"},
+                          EntryCase{"tabDevice.Caption", "Gerät", "tabDevice", "Caption", "Gerät"},
                           EntryCase{"lblTitle.Font.Name", "DejaVu Sans Mono", "lblTitle", "Font.Name",
                                     "DejaVu Sans Mono"},
                           EntryCase{"Hint", "Window hint", "", "Hint", "Window hint"},
@@ -317,6 +327,7 @@ TEST_F(LanguageFolder, WindowIsTranslatedFromALanguageFileByPropertyPath)
                                              "actStart.Hint=Messung starten\n"
                                              "mniFile.Caption=&Datei\n"
                                              "edtValue.Text=0,0\n"
+                                             "tabOther.Caption=Verschiedenes\n"
                                              "Message.Saved=Gespeichert\n");
     ufrmBusiness::SetLanguage(QStringLiteral("deutsch"));
     TfrmLanguageProbe *form = TfrmBase::Create<TfrmLanguageProbe>(nullptr, nullptr);
@@ -328,6 +339,8 @@ TEST_F(LanguageFolder, WindowIsTranslatedFromALanguageFileByPropertyPath)
     EXPECT_EQ(form->startItem->text(), QStringLiteral("&Starten"));
     EXPECT_EQ(form->menu->title(), QStringLiteral("&Datei"));
     EXPECT_EQ(form->edit->text(), QStringLiteral("0,0"));
+    EXPECT_EQ(form->pages->tabText(0), QStringLiteral("Verschiedenes"));
+    EXPECT_EQ(form->pages->tabText(1), QStringLiteral("tabDevice"));
     EXPECT_EQ(form->message->text(), QStringLiteral("msg"));
     EXPECT_EQ(form->GetLanguageText(QStringLiteral("Message.Saved"), QStringLiteral("Saved")),
               QStringLiteral("Gespeichert"));

@@ -156,7 +156,7 @@ TEST(BaseWindow, FloatingWindowLargerThanTheScreenStartsOffIt)
     TProbeWindow *form = TfrmBase::Create<TProbeWindow>(&parent, &parent);
     parent.show();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    form->resize(screen.width() + 200, 100);
+    parent.resize(screen.width() + 200, 100); // the docked window fills it
     form->ManualFloatForm();
     EXPECT_FALSE(form->IsDock());
     EXPECT_TRUE(form->isVisible()); // was visible, shown again

@@ -1,9 +1,24 @@
 #include "AlignHelper.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
+
+// A control whose wanted size changes, as a tool bar's does with its buttons.
+class THintedControl : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return hint; }
+    void SetHint(const QSize &value)
+    {
+        hint = value;
+        updateGeometry();
+    }
+    QSize hint{40, 24};
+};
 
 QWidget *Child(QWidget *parent, const QRect &geometry)
 {
@@ -54,6 +69,31 @@ TEST(AlignHelper, SeveralClientControlsLieOnTopOfEachOther)
     AlignHelper::SetAlign(second, alClient);
     EXPECT_EQ(first->geometry(), QRect(0, 0, 200, 100));
     EXPECT_EQ(second->geometry(), QRect(0, 0, 200, 100));
+}
+
+TEST(AlignHelper, AutoSizedControlsTakeTheSizeTheyAskFor)
+{
+    QWidget parent;
+    parent.resize(300, 200);
+    auto *bar = new THintedControl(&parent);
+    auto *side = new THintedControl(&parent);
+    QWidget *client = Child(&parent, {});
+    AlignHelper::SetAutoSize(bar, true);
+    AlignHelper::SetAlign(bar, alTop);
+    AlignHelper::SetAutoSize(side, true);
+    AlignHelper::SetAlign(side, alLeft);
+    AlignHelper::SetAlign(client, alClient);
+    parent.show();
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, 300, 24));
+    EXPECT_EQ(side->geometry(), QRect(0, 24, 40, 176));
+
+    bar->SetHint(QSize(40, 50));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, 300, 50));
+    EXPECT_EQ(client->geometry(), QRect(40, 50, 260, 150));
+    AlignHelper::SetAutoSize(bar, false);
+    bar->resize(300, 30);
+    EXPECT_EQ(client->geometry(), QRect(40, 30, 260, 170));
 }
 
 TEST(AlignHelper, AnchoredControlsKeepTheirDistanceToAnchoredEdges)

@@ -1,6 +1,7 @@
 #include "Docking.h"
 #include "FormFactory.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStringList>
@@ -22,7 +23,7 @@ public:
     void RunCreateHandlers() override
     {
         journal << QStringLiteral("create, parent %1")
-                       .arg(parentWidget() ? QStringLiteral("set") : QStringLiteral("none"));
+                           .arg(parentWidget() ? QStringLiteral("set") : QStringLiteral("none"));
         if (failCreate)
             throw std::runtime_error("create failed");
     }
@@ -68,6 +69,41 @@ TEST(FormFactory, FreeingRunsDestroyHandlersOnWholeWindowsFirst)
     FormFactory::FreeOwnedForms(&owner);
     EXPECT_EQ(journal, (QStringList{"destroy a", "delete a", "destroy b", "delete b"}));
     FormFactory::FreeForm(nullptr);
+}
+
+TEST(FormFactory, WindowDeletedWithItsParentRunsItsDestroyHandlersFirst)
+{
+    auto *sheet = new QWidget;
+    TProbeForm *form = FormFactory::CreateForm<TProbeForm>(sheet, nullptr);
+    form->setObjectName(QStringLiteral("docked"));
+    journal.clear();
+    delete sheet;
+    EXPECT_EQ(journal, (QStringList{"destroy docked", "delete docked"}));
+}
+
+TEST(FormFactory, FreeWaitsUntilTheWindowIsOutOfItsHandlers)
+{
+    QWidget owner;
+    auto *sheet = new QWidget(&owner);
+    TProbeForm *form = FormFactory::CreateForm<TProbeForm>(sheet, nullptr);
+    form->setObjectName(QStringLiteral("busy"));
+    journal.clear();
+    {
+        FormFactory::THandlingScope outer(form);
+        {
+            FormFactory::THandlingScope inner(form);
+            FormFactory::FreeForm(form);
+            FormFactory::FreeForm(sheet); // holds the busy window
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(FormFactory::IsHandling(sheet));
+        EXPECT_TRUE(journal.isEmpty());
+    }
+    EXPECT_FALSE(FormFactory::IsHandling(&owner));
+    EXPECT_TRUE(journal.isEmpty()); // from the event loop, not from the scope's end
+    QCoreApplication::processEvents();
+    EXPECT_EQ(journal, (QStringList{"destroy busy", "delete busy"}));
+    EXPECT_TRUE(owner.findChildren<QWidget *>().isEmpty());
 }
 
 TEST(Docking, FloatingCentresOnTheScreenRoundingTowardZero)
