@@ -62,7 +62,7 @@ void TfrmBase::SetColor(const QColor &value)
     setAutoFillBackground(true);
 }
 
-void TfrmBase::BeforeDock() { }
+void TfrmBase::BeforeDock() {}
 
 void TfrmBase::AfterDock()
 {
@@ -193,7 +193,7 @@ void TfrmBase::FormCreate(QObject *)
     FAutoFree = false;
 }
 
-void TfrmBase::FormCloseQuery(QObject *, bool &) { }
+void TfrmBase::FormCloseQuery(QObject *, bool &) {}
 
 void TfrmBase::FormClose(QObject *, TCloseAction &action)
 {
@@ -201,9 +201,9 @@ void TfrmBase::FormClose(QObject *, TCloseAction &action)
         action = caFree;
 }
 
-void TfrmBase::FormShow(QObject *) { }
+void TfrmBase::FormShow(QObject *) {}
 
-void TfrmBase::FormDestroy(QObject *) { }
+void TfrmBase::FormDestroy(QObject *) {}
 
 bool TfrmBase::event(QEvent *event)
 {

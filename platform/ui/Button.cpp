@@ -20,7 +20,7 @@ TButton *FindButton(const QWidget *window, const std::function<bool(const TButto
 
 } // namespace
 
-TButton::TButton(QWidget *parent) : TButton(QString(), parent) { }
+TButton::TButton(QWidget *parent) : TButton(QString(), parent) {}
 
 TButton::TButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent)
 {

@@ -53,7 +53,7 @@ void RunDestroyHandlersOnDelete(IFormHandlers &handlers);
 template<class T> class TMadeForm final : public T
 {
 public:
-    explicit TMadeForm(QWidget *owner) : T(owner) { }
+    explicit TMadeForm(QWidget *owner) : T(owner) {}
     ~TMadeForm() override
     {
         if (FCreated)

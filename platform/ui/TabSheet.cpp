@@ -2,7 +2,7 @@
 
 #include <QTabWidget>
 
-TTabSheet::TTabSheet(QWidget *parent) : QWidget(parent) { }
+TTabSheet::TTabSheet(QWidget *parent) : QWidget(parent) {}
 
 QTabWidget *TTabSheet::PageControl() const
 {

@@ -21,7 +21,7 @@ class TfrmRecorder : public TfrmBusiness
     Q_OBJECT
 
 public:
-    explicit TfrmRecorder(QWidget *owner = nullptr) : TfrmBusiness(owner) { }
+    explicit TfrmRecorder(QWidget *owner = nullptr) : TfrmBusiness(owner) {}
 
 protected:
     void FormDestroy(QObject *sender) override
