@@ -354,6 +354,11 @@ struct Geometry
     int W, H, T, Space;
 };
 
+void PrintTo(const Geometry &g, std::ostream *os)
+{
+    *os << "W " << g.W << " H " << g.H << " T " << g.T << " Space " << g.Space;
+}
+
 class RenderedDisplay : public LEDFontNumTest, public ::testing::WithParamInterface<Geometry>
 {
 protected:
