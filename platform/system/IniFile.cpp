@@ -272,17 +272,19 @@ QList<TIniFile::SectionValues> TIniFile::ReadAllSectionValues() const
     QList<SectionValues> sections;
     QSet<QString> seen;
     // Only the first section of a name counts, as for every other read.
-    std::optional<EntryCollector> current;
+    EntryCollector current;
+    bool collecting = false;
     auto finish = [&] {
-        if (current)
-            sections.back().values = ValueLines(current->Entries());
-        current.reset();
+        if (collecting)
+            sections.back().values = ValueLines(current.Entries());
+        current = EntryCollector();
+        collecting = false;
     };
     for (qsizetype i = 0; i < text.lines.size(); ++i) {
         const std::optional<QString> name = SectionOfLine(text.lines.at(i));
         if (!name) {
-            if (current)
-                current->Add(text.lines.at(i), i);
+            if (collecting)
+                current.Add(text.lines.at(i), i);
             continue;
         }
         finish();
@@ -291,7 +293,7 @@ QList<TIniFile::SectionValues> TIniFile::ReadAllSectionValues() const
             continue;
         seen.insert(folded);
         sections.append({IniText::Clean(*name), {}});
-        current.emplace();
+        collecting = true;
     }
     finish();
     return sections;
