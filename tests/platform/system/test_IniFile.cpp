@@ -106,7 +106,14 @@ INSTANTIATE_TEST_SUITE_P(
                 ReadCase{"truncated_utf8_at_end", "[A]\nkey=a\xE4\xB8", "A", "key",
                          "a\xEF\xBF\xBD\xEF\xBF\xBD"},
                 ReadCase{"utf8_signature", "\xEF\xBB\xBF[A]\nkey=\xE4\xB8\xAD\xE6\x96\x87\n", "A", "key",
-                         "\xE4\xB8\xAD\xE6\x96\x87"}),
+                         "\xE4\xB8\xAD\xE6\x96\x87"},
+                ReadCase{"signature_written_twice", "\xEF\xBB\xBF\xEF\xBB\xBF[A]\nkey=1\n", "A", "key", "1"},
+                ReadCase{"mark_after_an_invalid_byte_is_kept",
+                         "\xEF\xBB\xBF[A]\nkey=a\xFF\xEF\xBB\xBF"
+                         "b\n",
+                         "A", "key",
+                         "a\xEF\xBF\xBD\xEF\xBB\xBF"
+                         "b"}),
         [](const ::testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.name); });
 
 TEST_F(IniFileTest, MissingFileGivesDefaultsAndNoSections)
@@ -307,6 +314,18 @@ INSTANTIATE_TEST_SUITE_P(
                                     "A", "x", "2", "[A]\nname=\xD6\xD0\xCE\xC4\nx=2\n"},
                           WriteCase{"keeps_utf8_signature", "\xEF\xBB\xBF[A]\nx=1\n", "A", "x", "2",
                                     "\xEF\xBB\xBF[A]\nx=2\n"},
+                          WriteCase{"keeps_a_signature_written_twice", "\xEF\xBB\xBF\xEF\xBB\xBF[A]\nx=1\n",
+                                    "A", "x", "2", "\xEF\xBB\xBF\xEF\xBB\xBF[A]\nx=2\n"},
+                          WriteCase{"keeps_a_mark_after_an_invalid_byte",
+                                    "\xEF\xBB\xBF[A]\nn=a\xFF\xEF\xBB\xBF"
+                                    "b\nx=1\n",
+                                    "A", "x", "2",
+                                    "\xEF\xBB\xBF[A]\nn=a\xFF\xEF\xBB\xBF"
+                                    "b\nx=2\n"},
+                          // Not the valid C3 A9 that the two invalid bytes would make without the mark.
+                          WriteCase{"keeps_invalid_byte_mark_invalid_byte",
+                                    "\xEF\xBB\xBF[A]\nn=\xC3\xEF\xBB\xBF\xA9\nx=1\n", "A", "x", "2",
+                                    "\xEF\xBB\xBF[A]\nn=\xC3\xEF\xBB\xBF\xA9\nx=2\n"},
                           WriteCase{"writes_first_of_duplicates", "[A]\nx=1\nX=2\n[a]\nx=3\n", "a", "X", "9",
                                     "[A]\nX=9\nX=2\n[a]\nx=3\n"},
                           WriteCase{"line_breaks_in_value_stay_on_the_line", "[A]\n", "A", "x",
@@ -327,6 +346,18 @@ TEST_F(IniFileTest, WriteKeepsUtf16Encoding)
     ini.WriteString(QStringLiteral("A"), QStringLiteral("y"), Q("\xC3\xBC"));
     EXPECT_EQ(Get(), Utf16(Q("[A]\r\nx=1\r\ny=\xC3\xBC\r\n"), QStringConverter::Utf16LE, "\xFF\xFE"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("y"), QString()), Q("\xC3\xBC"));
+}
+
+TEST_F(IniFileTest, Utf16FileOfOddLengthKeepsItsLastByteBehindTheNewEntry)
+{
+    const QByteArray odd = "\x41";
+    for (const char *before : {"[A]\r\nx=1\r\n", "[A]\r\nx=1"}) {
+        TIniFile ini(Put(Utf16(Q(before), QStringConverter::Utf16LE, "\xFF\xFE") + odd));
+        ini.WriteString(QStringLiteral("A"), QStringLiteral("y"), QStringLiteral("2"));
+        EXPECT_EQ(Get(),
+                  Utf16(QStringLiteral("[A]\r\nx=1\r\ny=2\r\n"), QStringConverter::Utf16LE, "\xFF\xFE") + odd)
+                << before;
+    }
 }
 
 TEST_F(IniFileTest, WrittenValuesReadBack)
