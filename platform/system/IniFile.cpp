@@ -316,8 +316,12 @@ void TIniFile::WriteString(const QString &section, const QString &key, const QSt
         const auto found = std::find_if(entries.cbegin(), entries.cend(),
                                         [&](const Entry &entry) { return SameName(entry.key, key); });
         if (found != entries.cend()) {
+            // A value written back as it reads keeps its line as the file
+            // has it: reading and writing back changes nothing, not even
+            // bytes that read as U+FFFD or the spelling of the line.
             IniText::Line &changed = text.lines[found->line];
-            changed = {line, changed.end};
+            if (ValueText(found->value) != OneLine(value))
+                changed = {line, changed.end};
         } else {
             // After the section's last non-blank line, so that a blank line
             // separating it from the next section stays where it was.

@@ -1,7 +1,11 @@
 #include "IniText.h"
 
+#include "LegacyCodePage.h"
+
 #include <QStringEncoder>
 #include <QtEndian>
+
+#include <algorithm>
 
 namespace {
 
@@ -107,6 +111,40 @@ void ParseUtf8(IniText::Text &result, qsizetype offset)
             });
 }
 
+bool IsValidUtf8(const QByteArray &bytes)
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size;) {
+        const qsizetype length = SequenceLength(data + i, size - i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+bool IsAscii(const char *data, qsizetype size)
+{
+    return std::all_of(data, data + size, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The three legacy code pages keep ASCII as it is, line ends included, and
+// never use a CR or LF byte inside a character.
+void ParseLegacy(IniText::Text &result)
+{
+    const QByteArray &source = result.source;
+    const char *data = source.constData();
+    SplitLines(
+            result, source.size(), 0, 1,
+            [data](qsizetype i) { return static_cast<char16_t>(static_cast<unsigned char>(data[i])); },
+            [&](qsizetype from, qsizetype to) {
+                if (IsAscii(data + from, to - from))
+                    return QString::fromLatin1(data + from, to - from);
+                return LegacyCodePage::Decode(source.mid(from, to - from), result.codePage);
+            });
+}
+
 void ParseUtf16(IniText::Text &result, bool bigEndian)
 {
     const char *data = result.source.constData() + 2;
@@ -124,9 +162,14 @@ void ParseUtf16(IniText::Text &result, bool bigEndian)
     });
 }
 
-QByteArray Encode(const QString &text, IniText::Encoding encoding)
+QByteArray Encode(const QString &text, const IniText::Text &file)
 {
-    switch (encoding) {
+    switch (file.encoding) {
+    case IniText::Encoding::Legacy: {
+        const bool ascii =
+                std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        return ascii ? text.toLatin1() : LegacyCodePage::Encode(text, file.codePage);
+    }
     case IniText::Encoding::Utf8:
     case IniText::Encoding::Utf8Bom:
         return IniText::EncodeUtf8Escaped(text);
@@ -148,6 +191,7 @@ QByteArray Signature(IniText::Encoding encoding)
     case IniText::Encoding::Utf16BE:
         return QByteArray("\xFE\xFF");
     case IniText::Encoding::Utf8:
+    case IniText::Encoding::Legacy:
         break;
     }
     return QByteArray();
@@ -208,6 +252,11 @@ QByteArray EncodeUtf8Escaped(const QString &text)
 
 Text Parse(const QByteArray &bytes)
 {
+    return Parse(bytes, LegacyCodePage::Name());
+}
+
+Text Parse(const QByteArray &bytes, const QByteArray &legacyCodePage)
+{
     Text result;
     result.source = bytes;
     if (bytes.startsWith("\xFF\xFE")) {
@@ -219,8 +268,12 @@ Text Parse(const QByteArray &bytes)
     } else if (bytes.startsWith("\xEF\xBB\xBF")) {
         result.encoding = Encoding::Utf8Bom;
         ParseUtf8(result, 3);
-    } else {
+    } else if (IsValidUtf8(bytes)) {
         ParseUtf8(result, 0);
+    } else {
+        result.encoding = Encoding::Legacy;
+        result.codePage = legacyCodePage;
+        ParseLegacy(result);
     }
     return result;
 }
@@ -233,8 +286,8 @@ QByteArray Serialize(const Text &text)
         if (line.from >= 0)
             result += QByteArrayView(text.source).sliced(line.from, line.size);
         else
-            result += Encode(line.text, text.encoding);
-        result += Encode(line.end, text.encoding);
+            result += Encode(line.text, text);
+        result += Encode(line.end, text);
     }
     // A damaged end stays where it was, behind every line.
     result += text.tail;
