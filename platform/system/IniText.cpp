@@ -100,15 +100,21 @@ void SplitLines(IniText::Text &result, qsizetype count, qsizetype offset, qsizet
         add(count, QString());
 }
 
+// Code unit i of a byte-wise encoding.
+auto ByteAt(const char *data)
+{
+    return [data](qsizetype i) {
+        return static_cast<char16_t>(static_cast<unsigned char>(data[i]));
+    };
+}
+
 void ParseUtf8(IniText::Text &result, qsizetype offset)
 {
     const char *data = result.source.constData() + offset;
-    SplitLines(
-            result, result.source.size() - offset, offset, 1,
-            [data](qsizetype i) { return static_cast<char16_t>(static_cast<unsigned char>(data[i])); },
-            [data](qsizetype from, qsizetype to) {
-                return IniText::DecodeUtf8Escaped(data + from, to - from);
-            });
+    SplitLines(result, result.source.size() - offset, offset, 1, ByteAt(data),
+               [data](qsizetype from, qsizetype to) {
+                   return IniText::DecodeUtf8Escaped(data + from, to - from);
+               });
 }
 
 bool IsValidUtf8(const QByteArray &bytes)
@@ -135,14 +141,11 @@ void ParseLegacy(IniText::Text &result)
 {
     const QByteArray &source = result.source;
     const char *data = source.constData();
-    SplitLines(
-            result, source.size(), 0, 1,
-            [data](qsizetype i) { return static_cast<char16_t>(static_cast<unsigned char>(data[i])); },
-            [&](qsizetype from, qsizetype to) {
-                if (IsAscii(data + from, to - from))
-                    return QString::fromLatin1(data + from, to - from);
-                return LegacyCodePage::Decode(source.mid(from, to - from), result.codePage);
-            });
+    SplitLines(result, source.size(), 0, 1, ByteAt(data), [&](qsizetype from, qsizetype to) {
+        if (IsAscii(data + from, to - from))
+            return QString::fromLatin1(data + from, to - from);
+        return LegacyCodePage::Decode(source.mid(from, to - from), result.codePage);
+    });
 }
 
 void ParseUtf16(IniText::Text &result, bool bigEndian)
