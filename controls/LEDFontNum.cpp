@@ -137,8 +137,8 @@ void TLEDFontNum::SetAutoSize(bool value)
     FAutoSize = value;
     if (!FAutoSize)
         return;
-    const qint64 w = LEDFontNumGeometry::TextWidth(LEDFontNumGeometry::CellCount(FText), FWordWidth, FSpace,
-                                                   FOffsetX);
+    const qint64 w =
+            LEDFontNumGeometry::TextWidth(LEDFontNumGeometry::CellCount(FText), FWordWidth, FSpace, FOffsetX);
     if (w != width())
         SizeTo(w);
 }
@@ -177,8 +177,8 @@ void TLEDFontNum::SizeAfterDrawing()
 {
     if (!FAutoSize)
         return;
-    const qint64 w = LEDFontNumGeometry::TextWidth(LEDFontNumGeometry::CellCount(FText), FWordWidth, FSpace,
-                                                   FOffsetX);
+    const qint64 w =
+            LEDFontNumGeometry::TextWidth(LEDFontNumGeometry::CellCount(FText), FWordWidth, FSpace, FOffsetX);
     // Compared with w + 1 on purpose: a control one pixel wider than its
     // text keeps its size, which is how a new control's "00" fits its
     // initial 47 pixels without a resize.
@@ -212,6 +212,10 @@ QImage TLEDFontNum::ComposeImage() const
         for (const char *e = elements; *e; ++e) {
             const G::TSegmentPolygon &polygon = d[*e - '0'];
             painter.drawPolygon(polygon.data(), int(polygon.size()));
+            // The raster engine's thin outline leaves out a corner where a
+            // diagonal edge turns into a vertical one; every corner belongs
+            // to the element, so each is set on its own as well.
+            painter.drawPoints(polygon.data(), int(polygon.size()));
         }
     };
     auto useColour = [&](const QColor &colour) {

@@ -34,13 +34,17 @@ public:
     // Writes one output report; byte 0 is the report identifier.
     virtual bool Write(const quint8 *report, int length) = 0;
     // Reads one input report into `buffer`, report identifier first. Returns
-    // the byte count, 0 when nothing came within `timeoutMs` or the read was
-    // cancelled, -1 when the device is gone or failed.
+    // the byte count; 0 when nothing came within `timeoutMs` (negative: no
+    // limit), when the read was cancelled or its wait interrupted; -1 when
+    // the read failed, after which Attached() tells whether for good.
     virtual int Read(quint8 *buffer, int capacity, int timeoutMs) = 0;
     // Makes a waiting Read (and every later one) return 0 at once, until
     // Resume().
-    virtual void Cancel() { }
-    virtual void Resume() { }
+    virtual void Cancel() = 0;
+    virtual void Resume() = 0;
+    // False once the device this connection was opened on is gone (a device
+    // plugged in again is another one). Any thread.
+    virtual bool Attached() = 0;
 };
 
 // The source of device lists and connections: hidraw through hidapi, or the

@@ -1,5 +1,6 @@
 #include "HidBackendHidapi.h"
 
+#include "HidFdReader.h"
 #include "HidReportDescriptor.h"
 #include "UdevMonitor.h"
 
@@ -9,6 +10,7 @@
 #include <hidapi.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
@@ -42,14 +44,15 @@ struct HidCloser
 };
 using HidHandle = std::unique_ptr<hid_device, HidCloser>;
 
-// hidapi keeps one error text per handle and frees and replaces it in every
-// read and write; a read on the reader thread and a write on the
-// user-interface thread through one handle could free it twice. So each side
-// has a handle of its own on the same node.
+// Reads go through a descriptor of their own, polled together with a
+// wake-up descriptor, so that stopping a reader never waits for a report;
+// writes go through hidapi. (hidapi keeps one error text per handle and
+// replaces it in every call, so a reader and a writer sharing a handle could
+// free it twice.)
 class HidapiConnection : public HidConnection
 {
 public:
-    HidapiConnection(HidHandle reader, HidHandle writer, bool numbered)
+    HidapiConnection(std::unique_ptr<HidFdReader> reader, HidHandle writer, bool numbered)
         : FReader(std::move(reader)), FWriter(std::move(writer)), FNumbered(numbered)
     { }
 
@@ -63,19 +66,22 @@ public:
         if (capacity < 1)
             return 0;
         if (FNumbered)
-            return hid_read_timeout(FReader.get(), buffer, static_cast<size_t>(capacity), timeoutMs);
+            return FReader->Read(buffer, capacity, timeoutMs);
         // hidraw leaves out the identifier of unnumbered reports; the program
         // always sees one, 0, as Windows gives it.
-        const int count =
-                hid_read_timeout(FReader.get(), buffer + 1, static_cast<size_t>(capacity - 1), timeoutMs);
+        const int count = FReader->Read(buffer + 1, capacity - 1, timeoutMs);
         if (count <= 0)
             return count;
         buffer[0] = 0;
         return count + 1;
     }
 
+    void Cancel() override { FReader->Cancel(); }
+    void Resume() override { FReader->Resume(); }
+    bool Attached() override { return FReader->Attached(); }
+
 private:
-    HidHandle FReader;
+    std::unique_ptr<HidFdReader> FReader;
     HidHandle FWriter;
     bool FNumbered;
 };
@@ -143,15 +149,16 @@ std::unique_ptr<HidConnection> HidBackendHidapi::Open(const HidDeviceInfo &info,
     const QByteArray path = info.Path.toUtf8();
     for (int attempt = 1;; ++attempt) {
         errno = 0;
-        HidHandle reader(hid_open_path(path.constData()));
-        HidHandle writer(reader ? hid_open_path(path.constData()) : nullptr);
-        const int openError = errno;
+        HidHandle writer(hid_open_path(path.constData()));
+        int openError = errno;
+        std::unique_ptr<HidFdReader> reader = writer ? HidFdReader::Open(path, &openError) : nullptr;
         if (reader && writer) {
             const QByteArray descriptor = HidReportDescriptor::ReadForDevNode(info.Path);
             const bool numbered = HidReportDescriptor::Parse(descriptor).Numbered;
             return std::make_unique<HidapiConnection>(std::move(reader), std::move(writer), numbered);
         }
-        const QString reason = WideText(hid_error(nullptr));
+        const QString reason =
+                writer ? QString::fromLocal8Bit(std::strerror(openError)) : WideText(hid_error(nullptr));
         const bool permission = openError == EACCES || openError == EPERM ||
                                 reason.contains(QLatin1String("Permission denied"));
         if (!permission || attempt >= kOpenAttempts) {

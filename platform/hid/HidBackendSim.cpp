@@ -22,6 +22,7 @@ public:
     }
     void Cancel() override { FAnemometer->SetCancelled(FPort, true); }
     void Resume() override { FAnemometer->SetCancelled(FPort, false); }
+    bool Attached() override { return FAnemometer->Attached(FPort); }
 
 private:
     std::shared_ptr<HidSimAnemometer> FAnemometer;

@@ -1,7 +1,10 @@
 #include "HidController.h"
 
 #include "HidDevice.h"
+#include "HidReadThread.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QTimer>
 
 #include <algorithm>
@@ -14,6 +17,9 @@ HidController::HidController(std::unique_ptr<HidBackend> backend, QObject *paren
     connect(FBackend.get(), &HidBackend::DevicesChanged, this, &HidController::Refresh);
     // The first notice reports what is attached already.
     QTimer::singleShot(0, this, &HidController::Refresh);
+    // Nothing is read once the event loop has ended.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &HidController::DropKept);
 }
 
 HidController::~HidController()
@@ -21,6 +27,7 @@ HidController::~HidController()
     FOnDeviceChange = nullptr;
     FOnEnumerate = nullptr;
     disconnect(FBackend.get(), nullptr, this, nullptr);
+    DropKept();
 }
 
 void HidController::SetOnDeviceChange(DeviceChangeHandler handler)
@@ -65,9 +72,41 @@ bool HidController::CheckOutByIndex(std::unique_ptr<HidDevice> &device, int inde
     return true;
 }
 
-void HidController::CheckIn(const QString &path)
+void HidController::CheckIn(const QString &path, Kept kept)
 {
     FCheckedOut.remove(path);
+    if (!kept.Connection)
+        return;
+    FKept.push_back(std::move(kept));
+    if (FDropKeptPosted)
+        return;
+    FDropKeptPosted = true;
+    QMetaObject::invokeMethod(this, &HidController::DropKept, Qt::QueuedConnection);
+}
+
+bool HidController::TakeKept(const HidDeviceInfo &info, Kept &kept)
+{
+    const auto found = std::find_if(FKept.begin(), FKept.end(),
+                                    [&](const Kept &item) { return item.Info.SameDevice(info); });
+    // A device plugged in again under the same name is another one.
+    if (found == FKept.end() || !found->Connection->Attached())
+        return false;
+    kept = std::move(*found);
+    FKept.erase(found);
+    return true;
+}
+
+void HidController::DropKept()
+{
+    FDropKeptPosted = false;
+    std::vector<Kept> kept;
+    kept.swap(FKept);
+    for (Kept &item : kept) {
+        if (item.Reader)
+            item.Reader->Stop();
+        item.Reader.reset();
+        item.Connection.reset();
+    }
 }
 
 void HidController::Refresh()

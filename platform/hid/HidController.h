@@ -10,6 +10,7 @@
 #include <vector>
 
 class HidDevice;
+class HidReadThread;
 
 // Keeps the list of attached HID devices of one back end, raises a notice on
 // every change of that list and checks devices out for exclusive use.
@@ -18,6 +19,13 @@ class HidDevice;
 // thread): first DeviceRemoval / DeviceArrival for each device that went or
 // came, then the OnDeviceChange handler, then DeviceChange. Shortly after
 // construction one notice reports every attached device as an arrival.
+//
+// A device object freed while its device is open hands its connection and
+// read thread back with it. They are kept until the event loop runs again, so
+// that a user that frees its devices and checks them out again on every
+// notice, for whatever device changed, takes them over as they are: the
+// reader of a device that did not change goes on reading and is never
+// stopped and started again.
 class HidController : public QObject
 {
     Q_OBJECT
@@ -60,7 +68,19 @@ Q_SIGNALS:
 
 private:
     friend class HidDevice;
-    void CheckIn(const QString &path);
+    // What a freed device object leaves behind: its connection and reader.
+    struct Kept
+    {
+        HidDeviceInfo Info;
+        std::unique_ptr<HidConnection> Connection;
+        std::unique_ptr<HidReadThread> Reader;
+    };
+    void CheckIn(const QString &path, Kept kept);
+    // The connection and reader kept for that device, when it is still
+    // attached; false when there are none.
+    bool TakeKept(const HidDeviceInfo &info, Kept &kept);
+    // Stops and closes what no device object took over.
+    void DropKept();
     // Returns true when the list changed.
     bool UpdateList();
     void RaiseDeviceChange();
@@ -68,6 +88,8 @@ private:
     std::unique_ptr<HidBackend> FBackend;
     std::vector<HidDeviceInfo> FList;
     QSet<QString> FCheckedOut;
+    std::vector<Kept> FKept;
+    bool FDropKeptPosted = false;
     DeviceChangeHandler FOnDeviceChange;
     EnumerateHandler FOnEnumerate;
 };

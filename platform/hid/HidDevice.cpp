@@ -4,6 +4,7 @@
 #include "HidReadThread.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
 
 HidDevice::HidDevice(HidController *controller, HidBackend *backend, const HidDeviceInfo &info)
     : FController(controller), FBackend(backend), FInfo(info)
@@ -15,10 +16,21 @@ HidDevice::HidDevice(HidController *controller, HidBackend *backend, const HidDe
 
 HidDevice::~HidDevice()
 {
-    StopReading();
-    FConnection.reset();
-    if (FController)
-        FController->CheckIn(FInfo.Path);
+    if (!FController) {
+        StopReading();
+        FConnection.reset();
+        return;
+    }
+    // An open device goes back with its connection and a reader that still
+    // reads, for the next object of the same device to take over.
+    HidController::Kept kept{FInfo, std::move(FConnection), std::move(FReader)};
+    if (kept.Reader && !kept.Reader->Running()) {
+        kept.Reader->Stop();
+        kept.Reader.reset();
+    }
+    if (kept.Reader)
+        kept.Reader->SetDeliver(nullptr);
+    FController->CheckIn(FInfo.Path, std::move(kept));
 }
 
 bool HidDevice::OpenFile()
@@ -28,6 +40,13 @@ bool HidDevice::OpenFile()
     if (FOpenTried || !FBackend)
         return false;
     FOpenTried = true;
+    HidController::Kept kept;
+    if (FController && FController->TakeKept(FInfo, kept)) {
+        FConnection = std::move(kept.Connection);
+        if (kept.Reader)
+            AdoptReader(std::move(kept.Reader));
+        return true;
+    }
     FConnection = FBackend->Open(FInfo, &FLastError);
     if (!FConnection && FLastError.isEmpty())
         FLastError = QStringLiteral("The device could not be opened.");
@@ -55,14 +74,35 @@ void HidDevice::SetOnData(DataHandler handler)
     }
     if (FReader || !OpenFile())
         return;
+    // Opening may have taken over the reader of a freed object of this device.
+    if (!FReader)
+        FReader = std::make_unique<HidReadThread>(*FConnection, FInfo.InputReportByteLength, Receiver());
+}
+
+HidReadThread::Deliver HidDevice::Receiver()
+{
     // The reader only lives while this object does; its deliveries check that
     // it is still there.
     QPointer<HidDevice> self(this);
-    FReader = std::make_unique<HidReadThread>(*FConnection, FInfo.InputReportByteLength,
-                                              [self](const QByteArray &report) {
-                                                  if (self)
-                                                      self->DeliverReport(report);
-                                              });
+    return [self](const QByteArray &report) {
+        if (self)
+            self->DeliverReport(report);
+    };
+}
+
+void HidDevice::AdoptReader(std::unique_ptr<HidReadThread> reader)
+{
+    FReader = std::move(reader);
+    FReader->SetDeliver(Receiver());
+    // Taken over by an object that only opened the device: a reader runs
+    // only for a data handler, which its new owner sets at once if at all.
+    QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!FOnData)
+                    StopReading();
+            },
+            Qt::QueuedConnection);
 }
 
 void HidDevice::StopReading()

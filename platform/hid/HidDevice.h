@@ -15,8 +15,9 @@ class HidReadThread;
 // A device checked out from a HidController. It is opened for reading and
 // writing on first need (a write or a data handler); a device that cannot be
 // opened stays closed for the life of this object, and its writes fail.
-// Destroying the object stops its reader, closes it and hands it back to the
-// controller.
+// Destroying the object hands the device back to the controller; its
+// connection and reader go with it, for a new object of the same device to
+// take over (see HidController), and are stopped and closed otherwise.
 class HidDevice : public QObject
 {
     Q_OBJECT
@@ -56,6 +57,9 @@ private:
 
     void DeliverReport(const QByteArray &report);
     void StopReading();
+    // The delivery of a reader to this object.
+    std::function<void(const QByteArray &)> Receiver();
+    void AdoptReader(std::unique_ptr<HidReadThread> reader);
 
     QPointer<HidController> FController;
     QPointer<HidBackend> FBackend;

@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QtDebug>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -24,9 +25,9 @@ struct HidReadThread::HandOver
 };
 
 namespace {
-// A report that is not answered within this time is looked at again, so that
-// a back end that cannot be woken still sees Stop() soon.
-constexpr int kReadTimeoutMs = 200;
+// A read that failed while the device stays attached is tried again after
+// this pause, so that a lasting failure costs no processor time.
+constexpr std::chrono::milliseconds kRetryPause(100);
 } // namespace
 
 HidReadThread::HidReadThread(HidConnection &connection, int inputReportLength, Deliver deliver)
@@ -56,6 +57,11 @@ void HidReadThread::Stop()
     FHandOver->Handler = nullptr;
 }
 
+void HidReadThread::SetDeliver(Deliver deliver)
+{
+    FHandOver->Handler = std::move(deliver);
+}
+
 bool HidReadThread::Running() const
 {
     std::lock_guard<std::mutex> lock(FHandOver->Mutex);
@@ -71,13 +77,21 @@ void HidReadThread::Run()
             if (FHandOver->Stopping)
                 break;
         }
-        const int count = FConnection.Read(buffer.data(), FInputReportLength, kReadTimeoutMs);
-        if (count < 0)
-            break; // unplugged or failed: the device-change notice takes it from here
-        if (count == 0)
+        // Waits for a report as long as it takes: Stop() cancels the wait.
+        const int count = FConnection.Read(buffer.data(), FInputReportLength, -1);
+        if (count > 0) {
+            if (!HandOverReport(QByteArray(reinterpret_cast<const char *>(buffer.data()), count)))
+                break;
             continue;
-        if (!HandOverReport(QByteArray(reinterpret_cast<const char *>(buffer.data()), count)))
-            break;
+        }
+        if (count == 0)
+            continue; // cancelled or interrupted: the loop looks at Stop() first
+        if (!FConnection.Attached())
+            break; // unplugged: the device-change notice takes it from here
+        // An interrupted or refused read of a device still attached is no
+        // reason to give up.
+        std::unique_lock<std::mutex> lock(FHandOver->Mutex);
+        FHandOver->Wake.wait_for(lock, kRetryPause, [this] { return FHandOver->Stopping; });
     }
     std::lock_guard<std::mutex> lock(FHandOver->Mutex);
     FHandOver->Ended = true;

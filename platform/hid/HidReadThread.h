@@ -28,8 +28,12 @@ public:
     HidReadThread(const HidReadThread &) = delete;
     HidReadThread &operator=(const HidReadThread &) = delete;
 
+    // Ends the reader at once, also while it waits for a report.
     void Stop();
-    // False once the reader has ended, by Stop() or because the device failed.
+    // Another receiver for the reports to come (null: they are dropped);
+    // on the user-interface thread only.
+    void SetDeliver(Deliver deliver);
+    // False once the reader has ended, by Stop() or because the device is gone.
     bool Running() const;
 
 private:

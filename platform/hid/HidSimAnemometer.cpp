@@ -126,6 +126,15 @@ void HidSimAnemometer::SendReport(const QByteArray &payload, quint8 reportId)
     FWake.notify_all();
 }
 
+void HidSimAnemometer::FailReads(int count)
+{
+    {
+        std::lock_guard<std::mutex> lock(FMutex);
+        FFailingReads = qMax(count, 0);
+    }
+    FWake.notify_all();
+}
+
 QList<QByteArray> HidSimAnemometer::Writes() const
 {
     std::lock_guard<std::mutex> lock(FMutex);
@@ -200,13 +209,22 @@ bool HidSimAnemometer::Write(const std::shared_ptr<Port> &port, const quint8 *re
 int HidSimAnemometer::Read(const std::shared_ptr<Port> &port, quint8 *buffer, int capacity, int timeoutMs)
 {
     std::unique_lock<std::mutex> lock(FMutex);
-    const bool woken = FWake.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-        return !Alive(*port) || port->Cancelled || !port->Queue.empty() || FStreaming;
-    });
+    const auto ready = [&] {
+        return !Alive(*port) || port->Cancelled || FFailingReads > 0 || !port->Queue.empty() || FStreaming;
+    };
+    bool woken = true;
+    if (timeoutMs < 0)
+        FWake.wait(lock, ready);
+    else
+        woken = FWake.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
     if (!Alive(*port))
         return -1;
     if (!woken || port->Cancelled)
         return 0;
+    if (FFailingReads > 0) {
+        --FFailingReads;
+        return -1;
+    }
     QByteArray report;
     if (!port->Queue.empty()) {
         report = std::move(port->Queue.front());
@@ -226,6 +244,12 @@ void HidSimAnemometer::SetCancelled(const std::shared_ptr<Port> &port, bool canc
         port->Cancelled = cancelled;
     }
     FWake.notify_all();
+}
+
+bool HidSimAnemometer::Attached(const std::shared_ptr<Port> &port) const
+{
+    std::lock_guard<std::mutex> lock(FMutex);
+    return port && Alive(*port);
 }
 
 void HidSimAnemometer::Answer(quint8 command)

@@ -58,6 +58,9 @@ public:
     void SetStreaming(bool streaming);
     // An input report with this payload, unasked.
     void SendReport(const QByteArray &payload, quint8 reportId = 0);
+    // The next `count` reads fail although the device stays attached, as a
+    // read interrupted or refused for a moment does.
+    void FailReads(int count);
 
     // Every output report written to it so far, identifier first.
     QList<QByteArray> Writes() const;
@@ -71,6 +74,7 @@ public:
     bool Write(const std::shared_ptr<Port> &port, const quint8 *report, int length);
     int Read(const std::shared_ptr<Port> &port, quint8 *buffer, int capacity, int timeoutMs);
     void SetCancelled(const std::shared_ptr<Port> &port, bool cancelled);
+    bool Attached(const std::shared_ptr<Port> &port) const;
 
 private:
     bool Alive(const Port &port) const;
@@ -98,5 +102,6 @@ private:
     bool FSilent = false;
     int FAnswerLength = -1;
     bool FStreaming = false;
+    int FFailingReads = 0;
     QList<QByteArray> FWrites;
 };

@@ -30,9 +30,12 @@ QDateTime ToQDateTime(TDateTime value)
     const double fraction = std::fabs(value - whole);
     qint64 ms = std::llround(fraction * kMsPerDay);
     qint64 days = static_cast<qint64>(whole);
+    // A time that rounds up to midnight is the start of the next calendar
+    // day, also before the epoch, where the day count runs backwards but the
+    // time of day still runs forwards.
     if (ms >= static_cast<qint64>(kMsPerDay)) {
         ms -= static_cast<qint64>(kMsPerDay);
-        days += value >= 0 ? 1 : -1;
+        ++days;
     }
     return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
 }

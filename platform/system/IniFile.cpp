@@ -93,11 +93,11 @@ struct SectionRange
     qsizetype end = -1;
 };
 
-SectionRange FindSection(const QStringList &lines, const QString &section)
+SectionRange FindSection(const QList<IniText::Line> &lines, const QString &section)
 {
     SectionRange range;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const std::optional<QString> name = SectionOfLine(lines.at(i));
+        const std::optional<QString> name = SectionOfLine(lines.at(i).text);
         if (!name)
             continue;
         if (range.header >= 0) {
@@ -142,11 +142,11 @@ private:
     QList<Entry> FEntries;
 };
 
-QList<Entry> Entries(const QStringList &lines, const SectionRange &range)
+QList<Entry> Entries(const QList<IniText::Line> &lines, const SectionRange &range)
 {
     EntryCollector collector;
     for (qsizetype i = range.header + 1; range.header >= 0 && i < range.end; ++i)
-        collector.Add(lines.at(i), i);
+        collector.Add(lines.at(i).text, i);
     return collector.Entries();
 }
 
@@ -186,12 +186,11 @@ QString OneLine(QString text)
 
 void InsertLine(IniText::Text &text, qsizetype at, const QString &line)
 {
-    text.lines.insert(at, line);
-    text.ends.insert(at, text.newLineEnd);
+    text.lines.insert(at, {line, text.newLineEnd});
     // A last line without an end gets one when something follows it.
     for (qsizetype i = std::max<qsizetype>(at - 1, 0); i < text.lines.size() - 1; ++i) {
-        if (text.ends.at(i).isEmpty())
-            text.ends[i] = text.newLineEnd;
+        if (text.lines.at(i).end.isEmpty())
+            text.lines[i].end = text.newLineEnd;
     }
 }
 
@@ -272,17 +271,19 @@ QList<TIniFile::SectionValues> TIniFile::ReadAllSectionValues() const
     QList<SectionValues> sections;
     QSet<QString> seen;
     // Only the first section of a name counts, as for every other read.
-    std::optional<EntryCollector> current;
+    EntryCollector current;
+    bool collecting = false;
     auto finish = [&] {
-        if (current)
-            sections.back().values = ValueLines(current->Entries());
-        current.reset();
+        if (collecting)
+            sections.back().values = ValueLines(current.Entries());
+        current = EntryCollector();
+        collecting = false;
     };
     for (qsizetype i = 0; i < text.lines.size(); ++i) {
-        const std::optional<QString> name = SectionOfLine(text.lines.at(i));
+        const std::optional<QString> name = SectionOfLine(text.lines.at(i).text);
         if (!name) {
-            if (current)
-                current->Add(text.lines.at(i), i);
+            if (collecting)
+                current.Add(text.lines.at(i).text, i);
             continue;
         }
         finish();
@@ -291,7 +292,7 @@ QList<TIniFile::SectionValues> TIniFile::ReadAllSectionValues() const
             continue;
         seen.insert(folded);
         sections.append({IniText::Clean(*name), {}});
-        current.emplace();
+        collecting = true;
     }
     finish();
     return sections;
@@ -315,12 +316,17 @@ void TIniFile::WriteString(const QString &section, const QString &key, const QSt
         const auto found = std::find_if(entries.cbegin(), entries.cend(),
                                         [&](const Entry &entry) { return SameName(entry.key, key); });
         if (found != entries.cend()) {
-            text.lines[found->line] = line;
+            // A value written back as it reads keeps its line as the file
+            // has it: reading and writing back changes nothing, not even
+            // bytes that read as U+FFFD or the spelling of the line.
+            IniText::Line &changed = text.lines[found->line];
+            if (ValueText(found->value) != OneLine(value))
+                changed = {line, changed.end};
         } else {
             // After the section's last non-blank line, so that a blank line
             // separating it from the next section stays where it was.
             qsizetype at = range.end;
-            while (at > range.header + 1 && text.lines.at(at - 1).trimmed().isEmpty())
+            while (at > range.header + 1 && text.lines.at(at - 1).text.trimmed().isEmpty())
                 --at;
             InsertLine(text, at, line);
         }

@@ -12,14 +12,19 @@
 // - blanks around keys and values are dropped, a value enclosed in a pair of
 //   quotes loses them, lines starting with ';' are comments;
 // - values are read with at most 2047 characters;
-// - a write replaces the key's value or appends the key at the end of its
-//   section (creating file and section), keeps every other line, the file's
-//   line ends and its encoding; a new file is UTF-8 without a signature;
+// - a write replaces the key's line or appends the key at the end of its
+//   section (creating file and section), keeps every other line byte for
+//   byte, the file's line ends and its encoding; a new file is UTF-8 without
+//   a signature; writing back the value a key reads keeps its line as it is;
 // - a failed write throws Exception("Unable to write to <full path>").
-// Reading accepts a UTF-8 or UTF-16 signature; without one the text is UTF-8.
-// A damaged file still reads predictably: bytes that are not UTF-8 read as
-// U+FFFD (and are written back unchanged on lines a write does not touch),
-// NUL characters are ignored, and CR LF, LF and a lone CR all end a line.
+// Reading accepts a UTF-8 or UTF-16 signature; without one the text is UTF-8
+// when it is valid UTF-8, and otherwise in the locale's legacy code page
+// (LegacyCodePage), in which changed lines are written back too: settings
+// and language files of the Windows program keep their company and font
+// names.
+// A damaged file still reads predictably: bytes that no decoding accepts read
+// as U+FFFD (and are written back unchanged), NUL characters are ignored, and
+// CR LF, LF and a lone CR all end a line.
 class TIniFile
 {
 public:

@@ -1,11 +1,16 @@
 #include "IniText.h"
 
-#include <QStringDecoder>
+#include "LegacyCodePage.h"
+
 #include <QStringEncoder>
+#include <QtEndian>
+
+#include <algorithm>
 
 namespace {
 
 constexpr char16_t kEscapeBase = 0xDC00;
+constexpr char16_t kByteOrderMark = 0xFEFF;
 
 bool InRange(unsigned char byte, unsigned char low, unsigned char high)
 {
@@ -54,16 +59,145 @@ bool IsEscapedByte(const QString &text, qsizetype i)
            (i == 0 || !text.at(i - 1).isHighSurrogate());
 }
 
-QString DecodeUtf16(const QByteArray &bytes, QStringConverter::Encoding codec)
+// The line ends as shared constants, so that a line costs no allocation for
+// its end.
+QString LineEnd(bool carriageReturn, bool lineFeed)
 {
-    QStringDecoder decoder(codec, QStringConverter::Flag::Stateless);
-    return decoder(QByteArrayView(bytes).sliced(2));
+    if (carriageReturn && lineFeed)
+        return QStringLiteral("\r\n");
+    return carriageReturn ? QStringLiteral("\r") : QStringLiteral("\n");
 }
 
-QByteArray EncodeUtf16(const QString &text, QStringConverter::Encoding codec, const char *signature)
+// Splits `count` code units at CR LF, LF or a lone CR and appends a line for
+// each, decoded by `decode(from, to)`; `unitAt(i)` is code unit i, and code
+// unit i starts at byte offset + i * unitSize of the file.
+template<typename UnitAt, typename Decode>
+void SplitLines(IniText::Text &result, qsizetype count, qsizetype offset, qsizetype unitSize, UnitAt unitAt,
+                Decode decode)
 {
-    QStringEncoder encoder(codec);
-    return QByteArray(signature, 2) + QByteArray(encoder(text));
+    bool sawEnd = false;
+    qsizetype start = 0;
+    auto add = [&](qsizetype to, QString end) {
+        result.lines.append(
+                {decode(start, to), std::move(end), offset + start * unitSize, (to - start) * unitSize});
+    };
+    for (qsizetype i = 0; i < count; ++i) {
+        const char16_t c = unitAt(i);
+        if (c != u'\n' && c != u'\r')
+            continue;
+        const bool crLf = c == u'\r' && i + 1 < count && unitAt(i + 1) == u'\n';
+        const QString end = LineEnd(c == u'\r', crLf || c == u'\n');
+        add(i, end);
+        if (!sawEnd) {
+            // Lines added later follow the file's own habit.
+            result.newLineEnd = end;
+            sawEnd = true;
+        }
+        i += crLf ? 1 : 0;
+        start = i + 1;
+    }
+    if (start < count)
+        add(count, QString());
+}
+
+// Code unit i of a byte-wise encoding.
+auto ByteAt(const char *data)
+{
+    return [data](qsizetype i) {
+        return static_cast<char16_t>(static_cast<unsigned char>(data[i]));
+    };
+}
+
+void ParseUtf8(IniText::Text &result, qsizetype offset)
+{
+    const char *data = result.source.constData() + offset;
+    SplitLines(result, result.source.size() - offset, offset, 1, ByteAt(data),
+               [data](qsizetype from, qsizetype to) {
+                   return IniText::DecodeUtf8Escaped(data + from, to - from);
+               });
+}
+
+bool IsValidUtf8(const QByteArray &bytes)
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size;) {
+        const qsizetype length = SequenceLength(data + i, size - i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+bool IsAscii(const char *data, qsizetype size)
+{
+    return std::all_of(data, data + size, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The three legacy code pages keep ASCII as it is, line ends included, and
+// never use a CR or LF byte inside a character.
+void ParseLegacy(IniText::Text &result)
+{
+    const QByteArray &source = result.source;
+    const char *data = source.constData();
+    SplitLines(result, source.size(), 0, 1, ByteAt(data), [&](qsizetype from, qsizetype to) {
+        if (IsAscii(data + from, to - from))
+            return QString::fromLatin1(data + from, to - from);
+        return LegacyCodePage::Decode(source.mid(from, to - from), result.codePage);
+    });
+}
+
+void ParseUtf16(IniText::Text &result, bool bigEndian)
+{
+    const char *data = result.source.constData() + 2;
+    const qsizetype count = (result.source.size() - 2) / 2;
+    if ((result.source.size() - 2) % 2 != 0)
+        result.tail = result.source.right(1);
+    auto unitAt = [data, bigEndian](qsizetype i) {
+        return bigEndian ? qFromBigEndian<char16_t>(data + 2 * i) : qFromLittleEndian<char16_t>(data + 2 * i);
+    };
+    SplitLines(result, count, 2, 2, unitAt, [&](qsizetype from, qsizetype to) {
+        QString line(to - from, Qt::Uninitialized);
+        for (qsizetype i = from; i < to; ++i)
+            line[i - from] = QChar(unitAt(i));
+        return line;
+    });
+}
+
+QByteArray Encode(const QString &text, const IniText::Text &file)
+{
+    switch (file.encoding) {
+    case IniText::Encoding::Legacy: {
+        const bool ascii =
+                std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        return ascii ? text.toLatin1() : LegacyCodePage::Encode(text, file.codePage);
+    }
+    case IniText::Encoding::Utf8:
+    case IniText::Encoding::Utf8Bom:
+        return IniText::EncodeUtf8Escaped(text);
+    case IniText::Encoding::Utf16LE:
+        return QStringEncoder(QStringConverter::Utf16LE)(text);
+    case IniText::Encoding::Utf16BE:
+        return QStringEncoder(QStringConverter::Utf16BE)(text);
+    }
+    return IniText::EncodeUtf8Escaped(text);
+}
+
+QByteArray Signature(IniText::Encoding encoding)
+{
+    switch (encoding) {
+    case IniText::Encoding::Utf8Bom:
+        return QByteArray("\xEF\xBB\xBF");
+    case IniText::Encoding::Utf16LE:
+        return QByteArray("\xFF\xFE");
+    case IniText::Encoding::Utf16BE:
+        return QByteArray("\xFE\xFF");
+    case IniText::Encoding::Utf8:
+    case IniText::Encoding::Legacy:
+        break;
+    }
+    return QByteArray();
 }
 
 } // namespace
@@ -73,21 +207,34 @@ namespace IniText {
 QString DecodeUtf8Escaped(const char *data, qsizetype size)
 {
     const auto *bytes = reinterpret_cast<const unsigned char *>(data);
-    QString result;
-    result.reserve(size);
-    qsizetype runStart = 0;
+    // Never more code units than bytes: a four-byte sequence makes two.
+    QString result(size, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(result.data());
     qsizetype i = 0;
     while (i < size) {
-        const qsizetype length = SequenceLength(bytes + i, size - i);
-        if (length > 0) {
-            i += length;
+        if (bytes[i] < 0x80) {
+            *out++ = bytes[i++];
             continue;
         }
-        result += QString::fromUtf8(data + runStart, i - runStart);
-        result += QChar(static_cast<char16_t>(kEscapeBase + bytes[i]));
-        runStart = ++i;
+        const qsizetype length = SequenceLength(bytes + i, size - i);
+        if (length == 0) {
+            *out++ = static_cast<char16_t>(kEscapeBase + bytes[i]);
+            ++i;
+            continue;
+        }
+        // The lead byte keeps 5, 4 or 3 bits, each further byte 6.
+        char32_t code = bytes[i] & (0xFF >> (length + 1));
+        for (qsizetype k = 1; k < length; ++k)
+            code = (code << 6) | (bytes[i + k] & 0x3F);
+        if (QChar::requiresSurrogates(code)) {
+            *out++ = QChar::highSurrogate(code);
+            *out++ = QChar::lowSurrogate(code);
+        } else {
+            *out++ = static_cast<char16_t>(code);
+        }
+        i += length;
     }
-    result += QString::fromUtf8(data + runStart, size - runStart);
+    result.truncate(out - reinterpret_cast<const char16_t *>(result.constData()));
     return result;
 }
 
@@ -108,64 +255,46 @@ QByteArray EncodeUtf8Escaped(const QString &text)
 
 Text Parse(const QByteArray &bytes)
 {
+    return Parse(bytes, LegacyCodePage::Name());
+}
+
+Text Parse(const QByteArray &bytes, const QByteArray &legacyCodePage)
+{
     Text result;
-    QString decoded;
+    result.source = bytes;
     if (bytes.startsWith("\xFF\xFE")) {
         result.encoding = Encoding::Utf16LE;
-        decoded = DecodeUtf16(bytes, QStringConverter::Utf16LE);
+        ParseUtf16(result, false);
     } else if (bytes.startsWith("\xFE\xFF")) {
         result.encoding = Encoding::Utf16BE;
-        decoded = DecodeUtf16(bytes, QStringConverter::Utf16BE);
+        ParseUtf16(result, true);
     } else if (bytes.startsWith("\xEF\xBB\xBF")) {
         result.encoding = Encoding::Utf8Bom;
-        decoded = DecodeUtf8Escaped(bytes.constData() + 3, bytes.size() - 3);
+        ParseUtf8(result, 3);
+    } else if (IsValidUtf8(bytes)) {
+        ParseUtf8(result, 0);
     } else {
-        decoded = DecodeUtf8Escaped(bytes.constData(), bytes.size());
-    }
-
-    bool sawEnd = false;
-    qsizetype start = 0;
-    const qsizetype length = decoded.size();
-    for (qsizetype i = 0; i < length; ++i) {
-        const QChar c = decoded.at(i);
-        if (c != u'\n' && c != u'\r')
-            continue;
-        const qsizetype endLength = (c == u'\r' && i + 1 < length && decoded.at(i + 1) == u'\n') ? 2 : 1;
-        result.lines.append(decoded.mid(start, i - start));
-        result.ends.append(decoded.mid(i, endLength));
-        if (!sawEnd) {
-            // Lines added later follow the file's own habit.
-            result.newLineEnd = result.ends.back();
-            sawEnd = true;
-        }
-        i += endLength - 1;
-        start = i + 1;
-    }
-    if (start < length) {
-        result.lines.append(decoded.mid(start));
-        result.ends.append(QString());
+        result.encoding = Encoding::Legacy;
+        result.codePage = legacyCodePage;
+        ParseLegacy(result);
     }
     return result;
 }
 
 QByteArray Serialize(const Text &text)
 {
-    QString joined;
-    for (qsizetype i = 0; i < text.lines.size(); ++i) {
-        joined += text.lines.at(i);
-        joined += text.ends.at(i);
+    QByteArray result = Signature(text.encoding);
+    result.reserve(text.source.size() + 64);
+    for (const Line &line : text.lines) {
+        if (line.from >= 0)
+            result += QByteArrayView(text.source).sliced(line.from, line.size);
+        else
+            result += Encode(line.text, text);
+        result += Encode(line.end, text);
     }
-    switch (text.encoding) {
-    case Encoding::Utf8:
-        return EncodeUtf8Escaped(joined);
-    case Encoding::Utf8Bom:
-        return QByteArray("\xEF\xBB\xBF") + EncodeUtf8Escaped(joined);
-    case Encoding::Utf16LE:
-        return EncodeUtf16(joined, QStringConverter::Utf16LE, "\xFF\xFE");
-    case Encoding::Utf16BE:
-        return EncodeUtf16(joined, QStringConverter::Utf16BE, "\xFE\xFF");
-    }
-    return EncodeUtf8Escaped(joined);
+    // A damaged end stays where it was, behind every line.
+    result += text.tail;
+    return result;
 }
 
 QString Clean(const QString &text)
@@ -185,9 +314,12 @@ QString Clean(const QString &text)
 
 QString Visible(const QString &line)
 {
-    if (!line.contains(QChar(0)))
+    qsizetype marks = 0;
+    while (marks < line.size() && line.at(marks) == QChar(kByteOrderMark))
+        ++marks;
+    if (marks == 0 && !line.contains(QChar(0)))
         return line;
-    QString result = line;
+    QString result = line.mid(marks);
     result.remove(QChar(0));
     return result;
 }

@@ -157,7 +157,8 @@ void PrintTo(const LiveDisplay &d, std::ostream *os)
 }
 
 class LiveWindowDisplays : public LEDFontNumTest, public ::testing::WithParamInterface<LiveDisplay>
-{ };
+{
+};
 
 TEST_P(LiveWindowDisplays, MeasureTheirStoredSizeSoShowingThemDoesNotResize)
 {
@@ -353,6 +354,11 @@ struct Geometry
     int W, H, T, Space;
 };
 
+void PrintTo(const Geometry &g, std::ostream *os)
+{
+    *os << "W " << g.W << " H " << g.H << " T " << g.T << " Space " << g.Space;
+}
+
 class RenderedDisplay : public LEDFontNumTest, public ::testing::WithParamInterface<Geometry>
 {
 protected:
@@ -391,6 +397,34 @@ TEST_P(RenderedDisplay, EightWithPointLightsEverySegmentAndThePoint)
     EXPECT_EQ(PixelOf(image, pointCorner + QPoint(1, 1)), TLEDFontNum::ToQColor(Background));
     EXPECT_EQ(PixelOf(image, {0, 0}), QColor(74, 66, 74)) << "background outside the cell";
     EXPECT_EQ(PixelOf(image, Inside(d[G::seTop])), QColor(247, 255, 0)) << "red in the low byte";
+}
+
+// The pixels of the straight line from `from` to `to`; the edges of the
+// worked cells are horizontal, vertical or diagonal, so each has one set.
+std::vector<QPoint> LinePixels(QPoint from, QPoint to)
+{
+    const QPoint delta = to - from;
+    const int steps = std::max(std::abs(delta.x()), std::abs(delta.y()));
+    EXPECT_TRUE(delta.x() == 0 || delta.y() == 0 || std::abs(delta.x()) == std::abs(delta.y()));
+    const QPoint step((delta.x() > 0) - (delta.x() < 0), (delta.y() > 0) - (delta.y() < 0));
+    std::vector<QPoint> pixels;
+    for (int i = 0; i <= steps; ++i)
+        pixels.push_back(from + i * step);
+    return pixels;
+}
+
+TEST_P(RenderedDisplay, EveryOutlinePixelOfEachElementIsLit)
+{
+    Led->SetText(QStringLiteral("8.:"));
+    const QImage image = Paint();
+    const G::TSegmentPolygons d = Cell(0);
+    for (int e = 0; e < G::ElementCount; ++e) {
+        for (int i = 0; i < G::PolygonPoints; ++i) {
+            for (const QPoint p : LinePixels(d[e][i], d[e][(i + 1) % G::PolygonPoints]))
+                EXPECT_EQ(PixelOf(image, p), TLEDFontNum::ToQColor(Light))
+                        << "element " << e << " pixel " << p.x() << "," << p.y();
+        }
+    }
 }
 
 // Every figure lights exactly its own elements; everything else of each cell
@@ -470,8 +504,8 @@ TEST_P(RenderedDisplay, ColoursEqualToTheBackgroundAreNotDrawn)
 INSTANTIATE_TEST_SUITE_P(Sizes, RenderedDisplay,
                          ::testing::Values(Geometry{17, 29, 3, 4}, Geometry{50, 81, 10, 6}),
                          [](const auto &info) {
-                             return "W" + std::to_string(info.param.W) + "_H" + std::to_string(info.param.H)
-                                    + "_T" + std::to_string(info.param.T);
+                             return "W" + std::to_string(info.param.W) + "_H" + std::to_string(info.param.H) +
+                                    "_T" + std::to_string(info.param.T);
                          });
 
 TEST_F(LEDFontNumTest, CellsAreDrawnInTurnSoTheNextCellsUnlitLayerCoversAPointReachingIntoIt)

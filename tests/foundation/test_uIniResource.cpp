@@ -163,7 +163,8 @@ template<qsizetype N> QByteArray Bytes(const char (&data)[N])
 INSTANTIATE_TEST_SUITE_P(
         Table, IniResourceBadFile,
         ::testing::Values(
-                BadFileCase{"invalid_utf8", "[TfrmMain]\nCaption=\xB7\xE7\xCB\xD9\nx=1\n",
+                BadFileCase{"invalid_utf8_after_a_signature",
+                            "\xEF\xBB\xBF[TfrmMain]\nCaption=\xB7\xE7\xCB\xD9\nx=1\n",
                             QStringLiteral("TfrmMain"), QStringLiteral("Caption"),
                             Q("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"), 1},
                 BadFileCase{"nul_bytes", Bytes("[Tfrm\0Main]\nCap\0tion=A\0B\n"), QStringLiteral("TfrmMain"),

@@ -205,7 +205,8 @@ TEST_F(OptionTest, CompanyNameIsCutTo2047Characters)
 
 TEST_F(OptionTest, DamagedConfigStillGivesPredictableOptions)
 {
-    const char damaged[] = "[Anemo\0meter]\rCompanyName=A\xFF"
+    // Behind a UTF-8 signature, so that the stray byte is no legacy code page.
+    const char damaged[] = "\xEF\xBB\xBF[Anemo\0meter]\rCompanyName=A\xFF"
                            "B\rFontSize=11\r[anemometer]\rFontSize=99";
     PutConfig(QByteArray(damaged, sizeof damaged - 1));
     TSingletonRef<TOption> option;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 namespace P = uAnemometerProtocol;
 
@@ -32,6 +33,19 @@ struct NumberCase
     int Power;
     double Expected;
 };
+
+// The three bytes as the instrument sends them and the power they stand for,
+// e.g. "04 D2 FF (10^-1)".
+void PrintTo(const NumberCase &c, std::ostream *os)
+{
+    *os << QStringLiteral("%1 %2 %3 (10^%4)")
+                    .arg(c.High, 2, 16, QLatin1Char('0'))
+                    .arg(c.Low, 2, 16, QLatin1Char('0'))
+                    .arg(c.Exponent, 2, 16, QLatin1Char('0'))
+                    .arg(c.Power)
+                    .toUpper()
+                    .toStdString();
+}
 
 class AnemometerNumber : public ::testing::TestWithParam<NumberCase>
 {

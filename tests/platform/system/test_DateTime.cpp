@@ -48,6 +48,10 @@ TEST(DateTime, FractionsRoundToTheMillisecondAcrossMidnight)
 {
     EXPECT_EQ(DateTime::ToQDateTime(1.0 - 1e-12), At(1899, 12, 31));
     EXPECT_EQ(DateTime::ToQDateTime(0.5 + 0.4 / 86400000.0), At(1899, 12, 30, 12));
+    // Before the epoch the day still ends forwards: 29 December at almost
+    // midnight becomes 30 December, not 28 December.
+    EXPECT_EQ(DateTime::ToQDateTime(-1.99999999999), At(1899, 12, 30));
+    EXPECT_EQ(DateTime::ToQDateTime(-0.99999999999), At(1899, 12, 31));
 }
 
 TEST(DateTime, ValuesWithoutADateGiveAnInvalidDateTime)

@@ -1,5 +1,7 @@
 #include "Exception.h"
 #include "IniFile.h"
+#include "IniText.h"
+#include "LegacyCodePage.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,12 +103,19 @@ INSTANTIATE_TEST_SUITE_P(
                 ReadCase{"cr_only_line_ends", "[A]\rx=1\rkey=2\r[B]\rkey=3", "A", "key", "2"},
                 ReadCase{"crlf_line_ends", "[A]\r\nkey=2\r\n", "A", "key", "2"},
                 ReadCase{"no_final_line_end", "[A]\nkey=last", "A", "key", "last"},
-                ReadCase{"invalid_utf8_reads_as_replacement", "[A]\nkey=a\xFF\xC3(b\n", "A", "key",
-                         "a\xEF\xBF\xBD\xEF\xBF\xBD(b"},
-                ReadCase{"truncated_utf8_at_end", "[A]\nkey=a\xE4\xB8", "A", "key",
+                ReadCase{"invalid_utf8_after_a_signature_reads_as_replacement",
+                         "\xEF\xBB\xBF[A]\nkey=a\xFF\xC3(b\n", "A", "key", "a\xEF\xBF\xBD\xEF\xBF\xBD(b"},
+                ReadCase{"truncated_utf8_after_a_signature", "\xEF\xBB\xBF[A]\nkey=a\xE4\xB8", "A", "key",
                          "a\xEF\xBF\xBD\xEF\xBF\xBD"},
                 ReadCase{"utf8_signature", "\xEF\xBB\xBF[A]\nkey=\xE4\xB8\xAD\xE6\x96\x87\n", "A", "key",
-                         "\xE4\xB8\xAD\xE6\x96\x87"}),
+                         "\xE4\xB8\xAD\xE6\x96\x87"},
+                ReadCase{"signature_written_twice", "\xEF\xBB\xBF\xEF\xBB\xBF[A]\nkey=1\n", "A", "key", "1"},
+                ReadCase{"mark_after_an_invalid_byte_is_kept",
+                         "\xEF\xBB\xBF[A]\nkey=a\xFF\xEF\xBB\xBF"
+                         "b\n",
+                         "A", "key",
+                         "a\xEF\xBF\xBD\xEF\xBB\xBF"
+                         "b"}),
         [](const ::testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.name); });
 
 TEST_F(IniFileTest, MissingFileGivesDefaultsAndNoSections)
@@ -307,6 +316,18 @@ INSTANTIATE_TEST_SUITE_P(
                                     "A", "x", "2", "[A]\nname=\xD6\xD0\xCE\xC4\nx=2\n"},
                           WriteCase{"keeps_utf8_signature", "\xEF\xBB\xBF[A]\nx=1\n", "A", "x", "2",
                                     "\xEF\xBB\xBF[A]\nx=2\n"},
+                          WriteCase{"keeps_a_signature_written_twice", "\xEF\xBB\xBF\xEF\xBB\xBF[A]\nx=1\n",
+                                    "A", "x", "2", "\xEF\xBB\xBF\xEF\xBB\xBF[A]\nx=2\n"},
+                          WriteCase{"keeps_a_mark_after_an_invalid_byte",
+                                    "\xEF\xBB\xBF[A]\nn=a\xFF\xEF\xBB\xBF"
+                                    "b\nx=1\n",
+                                    "A", "x", "2",
+                                    "\xEF\xBB\xBF[A]\nn=a\xFF\xEF\xBB\xBF"
+                                    "b\nx=2\n"},
+                          // Not the valid C3 A9 that the two invalid bytes would make without the mark.
+                          WriteCase{"keeps_invalid_byte_mark_invalid_byte",
+                                    "\xEF\xBB\xBF[A]\nn=\xC3\xEF\xBB\xBF\xA9\nx=1\n", "A", "x", "2",
+                                    "\xEF\xBB\xBF[A]\nn=\xC3\xEF\xBB\xBF\xA9\nx=2\n"},
                           WriteCase{"writes_first_of_duplicates", "[A]\nx=1\nX=2\n[a]\nx=3\n", "a", "X", "9",
                                     "[A]\nX=9\nX=2\n[a]\nx=3\n"},
                           WriteCase{"line_breaks_in_value_stay_on_the_line", "[A]\n", "A", "x",
@@ -327,6 +348,122 @@ TEST_F(IniFileTest, WriteKeepsUtf16Encoding)
     ini.WriteString(QStringLiteral("A"), QStringLiteral("y"), Q("\xC3\xBC"));
     EXPECT_EQ(Get(), Utf16(Q("[A]\r\nx=1\r\ny=\xC3\xBC\r\n"), QStringConverter::Utf16LE, "\xFF\xFE"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("y"), QString()), Q("\xC3\xBC"));
+}
+
+TEST_F(IniFileTest, Utf16FileOfOddLengthKeepsItsLastByteBehindTheNewEntry)
+{
+    const QByteArray odd = "\x41";
+    for (const char *before : {"[A]\r\nx=1\r\n", "[A]\r\nx=1"}) {
+        TIniFile ini(Put(Utf16(Q(before), QStringConverter::Utf16LE, "\xFF\xFE") + odd));
+        ini.WriteString(QStringLiteral("A"), QStringLiteral("y"), QStringLiteral("2"));
+        EXPECT_EQ(Get(),
+                  Utf16(QStringLiteral("[A]\r\nx=1\r\ny=2\r\n"), QStringConverter::Utf16LE, "\xFF\xFE") + odd)
+                << before;
+    }
+}
+
+// ---- files of the Windows program, in the locale's legacy code page ----------
+
+// A "Config.ini" as the Windows program wrote it in one legacy code page.
+struct LegacyConfig
+{
+    const char *codePage;
+    QByteArray company; // the company name's bytes
+    const char *companyText; // and what they read as (UTF-8)
+    QByteArray font;
+    const char *fontText;
+    QByteArray damaged; // bytes the code page cannot decode
+    const char *newCompany; // a company name the code page can hold (UTF-8)
+    QByteArray newCompanyBytes;
+};
+
+const LegacyConfig kLegacyConfigs[] = {
+        {"GB18030", "\xD6\xD0\xCE\xC4", "\xE4\xB8\xAD\xE6\x96\x87", "\xCB\xCE\xCC\xE5",
+         "\xE5\xAE\x8B\xE4\xBD\x93", "x\xFF", "\xE6\x96\xB0\xE5\x85\xAC\xE5\x8F\xB8",
+         "\xD0\xC2\xB9\xAB\xCB\xBE"},
+        {"BIG5", "\xA4\xA4\xA4\xE5", "\xE4\xB8\xAD\xE6\x96\x87", "\xB7\x73\xB2\xD3\xA9\xFA\xC5\xE9",
+         "\xE6\x96\xB0\xE7\xB4\xB0\xE6\x98\x8E\xE9\xAB\x94", "x\xFF", "\xE6\x96\xB0\xE5\x85\xAC\xE5\x8F\xB8",
+         "\xB7\x73\xA4\xBD\xA5\x71"},
+        {"WINDOWS-1252", "M\xFCller & S\xF6hne", "M\xC3\xBCller & S\xC3\xB6hne", "Arial \xB0",
+         "Arial \xC2\xB0", "x\x81",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e",
+         "Gr\xFC\xDF"
+         "e"},
+};
+
+QByteArray LegacyConfigBytes(const LegacyConfig &config)
+{
+    return "[Anemometer]\r\nCompanyName=" + config.company + "\r\nFontName=" + config.font +
+           "\r\nDamaged=" + config.damaged + "\r\nVID=0x04D8\r\n[Config]\r\nlanguage=chinese\r\n";
+}
+
+// The file of the code page that this process's locale reads.
+const LegacyConfig &LegacyConfigOfThisLocale()
+{
+    for (const LegacyConfig &config : kLegacyConfigs) {
+        if (LegacyCodePage::Name() == config.codePage)
+            return config;
+    }
+    ADD_FAILURE() << "no file for " << LegacyCodePage::Name().constData();
+    return kLegacyConfigs[0];
+}
+
+TEST_F(IniFileTest, SettingsOfTheWindowsProgramAreReadInTheLocalesCodePage)
+{
+    const LegacyConfig &config = LegacyConfigOfThisLocale();
+    const TIniFile ini(Put(LegacyConfigBytes(config)));
+    const QString section = QStringLiteral("Anemometer");
+    EXPECT_EQ(ini.ReadString(section, QStringLiteral("CompanyName"), QString()), Q(config.companyText));
+    EXPECT_EQ(ini.ReadString(section, QStringLiteral("FontName"), QString()), Q(config.fontText));
+    EXPECT_EQ(ini.ReadString(section, QStringLiteral("Damaged"), QString()), Q("x\xEF\xBF\xBD"));
+    EXPECT_EQ(ini.ReadInteger(section, QStringLiteral("VID"), 0), 0x04D8);
+}
+
+TEST_F(IniFileTest, ValuesOnlyReadComeBackByteForByteWhenTheOptionsAreWrittenBack)
+{
+    const LegacyConfig &config = LegacyConfigOfThisLocale();
+    TIniFile ini(Put(LegacyConfigBytes(config)));
+    const QString section = QStringLiteral("Anemometer");
+    // As the options do on every release: each key written back as read.
+    for (const QString &key : ini.ReadSection(section))
+        ini.WriteString(section, key, ini.ReadString(section, key, QString()));
+    EXPECT_EQ(Get(), LegacyConfigBytes(config));
+}
+
+TEST_F(IniFileTest, ChangedValueOfALegacyFileIsWrittenInItsCodePage)
+{
+    const LegacyConfig &config = LegacyConfigOfThisLocale();
+    TIniFile ini(Put(LegacyConfigBytes(config)));
+    const QString section = QStringLiteral("Anemometer");
+    ini.WriteString(section, QStringLiteral("companyname"), Q(config.newCompany));
+    ini.WriteString(section, QStringLiteral("FontSize"), QStringLiteral("9"));
+    QByteArray expected = LegacyConfigBytes(config);
+    expected.replace("CompanyName=" + config.company, "companyname=" + config.newCompanyBytes);
+    expected.replace("VID=0x04D8\r\n", "VID=0x04D8\r\nFontSize=9\r\n");
+    EXPECT_EQ(Get(), expected);
+    EXPECT_EQ(ini.ReadString(section, QStringLiteral("CompanyName"), QString()), Q(config.newCompany));
+}
+
+// The reader of each code page, whatever this process's locale.
+TEST(IniText, LegacyFileIsReadAndWrittenInTheCodePageGiven)
+{
+    for (const LegacyConfig &config : kLegacyConfigs) {
+        SCOPED_TRACE(config.codePage);
+        const QByteArray bytes = LegacyConfigBytes(config);
+        IniText::Text text = IniText::Parse(bytes, config.codePage);
+        EXPECT_EQ(text.encoding, IniText::Encoding::Legacy);
+        ASSERT_EQ(text.lines.size(), 7);
+        EXPECT_EQ(text.lines.at(1).text, Q("CompanyName=") + Q(config.companyText));
+        EXPECT_EQ(text.lines.at(2).text, Q("FontName=") + Q(config.fontText));
+        EXPECT_EQ(IniText::Serialize(text), bytes);
+        text.lines[1] = {Q("CompanyName=") + Q(config.newCompany), text.lines.at(1).end};
+        EXPECT_EQ(IniText::Serialize(text),
+                  QByteArray(bytes).replace("CompanyName=" + config.company,
+                                            "CompanyName=" + config.newCompanyBytes));
+    }
+    // Valid UTF-8 stays UTF-8, whatever the locale.
+    EXPECT_EQ(IniText::Parse("[A]\nk=\xE4\xB8\xAD\n", "GB18030").encoding, IniText::Encoding::Utf8);
 }
 
 TEST_F(IniFileTest, WrittenValuesReadBack)
