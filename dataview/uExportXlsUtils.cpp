@@ -1,0 +1,178 @@
+#include "uExportXlsUtils.h"
+
+#include "DateTime.h"
+#include "Exception.h"
+#include "Workbook.h"
+#include "uCommon.h"
+#include "uPublic.h"
+
+#include <QLocale>
+
+#include <vector>
+
+namespace {
+
+constexpr QRgb kGray25 = 0xC0C0C0; // indexed colour 22 of the standard palette
+
+struct TColumn
+{
+    int Field;
+    QString Caption;
+};
+
+std::vector<TColumn> ChooseColumns(const TDataSet &dataSet, const QString &options)
+{
+    std::vector<TColumn> columns;
+    auto listed = [&columns](int field) {
+        for (const TColumn &column : columns) {
+            if (column.Field == field)
+                return true;
+        }
+        return false;
+    };
+    const QString fields =
+            uCommon::GetParamValue(options, QStringLiteral("Fields"), true, QStringLiteral(";"), QStringLiteral("="));
+    if (!fields.isEmpty()) {
+        const int count = uCommon::SubStrCount(fields, QStringLiteral(","), false) + 1;
+        for (int i = 0; i < count; ++i) {
+            const QString element = uCommon::GetItem(fields, i, QStringLiteral(","), false, QString());
+            const QString name = uCommon::GetItem(element, 0, QStringLiteral(":"), false, QString());
+            QString caption = uCommon::GetItem(element, 1, QStringLiteral(":"), false, QString());
+            if (name.isEmpty())
+                continue;
+            const int field = dataSet.FindField(name);
+            if (field < 0 || listed(field))
+                continue;
+            if (caption.isEmpty())
+                caption = dataSet.Field(field).DisplayLabel;
+            columns.push_back({field, caption});
+        }
+        return columns;
+    }
+    const bool allFields =
+            uCommon::ParamExists(options, QStringLiteral("ExportAllField"), true, QStringLiteral(";"), QStringLiteral("="));
+    for (int field = 0; field < dataSet.FieldCount(); ++field) {
+        const TFieldInfo info = dataSet.Field(field);
+        if (info.Visible || allFields)
+            columns.push_back({field, info.DisplayLabel});
+    }
+    return columns;
+}
+
+// The dataset's controls stay detached and its position is kept for the
+// length of an export, whatever happens.
+class TKeepPosition
+{
+public:
+    explicit TKeepPosition(TDataSet &dataSet) : FDataSet(dataSet), FBookmark(dataSet.GetBookmark())
+    {
+        FDataSet.DisableControls();
+    }
+    ~TKeepPosition()
+    {
+        FDataSet.GotoBookmark(FBookmark);
+        FDataSet.EnableControls();
+    }
+    TKeepPosition(const TKeepPosition &) = delete;
+    TKeepPosition &operator=(const TKeepPosition &) = delete;
+
+private:
+    TDataSet &FDataSet;
+    TDataSet::TBookmark FBookmark;
+};
+
+// The other form of a temperature unit and its bare letter; empty for other
+// texts.
+std::pair<QString, QString> TemperatureUnitForms(const QString &text)
+{
+    if (text == u"\u00B0C")
+        return {QStringLiteral("\u2103"), QStringLiteral("C")};
+    if (text == u"\u2103")
+        return {QStringLiteral("\u00B0C"), QStringLiteral("C")};
+    if (text == u"\u00B0F")
+        return {QStringLiteral("\u2109"), QStringLiteral("F")};
+    if (text == u"\u2109")
+        return {QStringLiteral("\u00B0F"), QStringLiteral("F")};
+    return {};
+}
+
+} // namespace
+
+namespace uExportXlsUtils {
+
+QString FieldText(const QVariant &value, TFieldType type)
+{
+    switch (type) {
+    case TFieldType::Date:
+    case TFieldType::Time:
+    case TFieldType::DateTime:
+        return QLocale::system().toString(DateTime::ToQDateTime(value.toDouble()).date(), QLocale::ShortFormat);
+    case TFieldType::Integer:
+        return QString::number(value.toLongLong());
+    case TFieldType::Float:
+        return uPublic::FormatGeneral(value.toDouble(), uPublic::LocaleDecimalChar());
+    case TFieldType::String:
+        return value.toString();
+    }
+    return value.toString();
+}
+
+void WriteCellText(TSheetCells &sheet, int column, int row, const QString &text)
+{
+    sheet.SetText(column, row, text);
+    if (sheet.Text(column, row) == text)
+        return;
+    const auto [other, letter] = TemperatureUnitForms(text);
+    if (other.isEmpty())
+        return;
+    sheet.SetText(column, row, other);
+    if (sheet.Text(column, row) != other)
+        sheet.SetText(column, row, letter);
+}
+
+bool ExportDataSetToXls(TDataSet *DataSet, const QString &FileName, const QString &Options)
+{
+    if (FileName.isEmpty() || !DataSet || !DataSet->Active())
+        return false;
+    TWorkbook workbook;
+    TKeepPosition keep(*DataSet);
+    const std::vector<TColumn> columns = ChooseColumns(*DataSet, Options);
+    if (columns.empty())
+        return false;
+    const int count = static_cast<int>(columns.size());
+    if (count > TWorksheet::MaxColumns)
+        throw Exception(QStringLiteral("Range is outside sheet limits"));
+    if (uCommon::ParamExists(Options, QStringLiteral("ExportAllData"), true, QStringLiteral(";"), QStringLiteral("=")))
+        DataSet->First();
+    // Refused before anything is written, rather than failing half way.
+    const long long rows = DataSet->RemainingRecords();
+    if (rows > MaxDataRows)
+        throw Exception(QStringLiteral("%1 rows do not fit in a sheet, which takes at most %2 rows below its header")
+                                .arg(rows)
+                                .arg(MaxDataRows));
+
+    workbook.SetFileName(FileName);
+    TWorksheet &sheet = workbook.Sheet(0);
+    for (int c = 0; c < count; ++c) {
+        sheet.SetText(c, 0, columns[static_cast<std::size_t>(c)].Caption);
+        sheet.SetOutlineBorder(c, 0, c, 0);
+        sheet.SetBold(c, 0);
+    }
+    sheet.SetFillColor(0, 0, count - 1, 0, kGray25);
+
+    std::vector<TFieldType> types;
+    for (const TColumn &column : columns)
+        types.push_back(DataSet->Field(column.Field).DataType);
+    for (int r = 1; !DataSet->Eof(); ++r) {
+        for (int c = 0; c < count; ++c) {
+            const std::size_t i = static_cast<std::size_t>(c);
+            WriteCellText(sheet, c, r, FieldText(DataSet->FieldValue(columns[i].Field), types[i]));
+            sheet.SetOutlineBorder(c, r, c, r);
+        }
+        DataSet->Next();
+    }
+    workbook.Write();
+    return true;
+}
+
+} // namespace uExportXlsUtils

@@ -1,0 +1,307 @@
+// The data view's files: "ane" files read and written, and the export.
+#include "ufrmDataView.h"
+
+#include "DialogProvider.h"
+#include "Exception.h"
+#include "FileDialog.h"
+#include "ReadingTable.h"
+#include "uAneFile.h"
+#include "uExportXlsUtils.h"
+#include "uPublic.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProgressBar>
+#include <QSaveFile>
+#include <QScopeGuard>
+
+#include <sys/stat.h>
+
+#include <climits>
+
+namespace {
+
+// Pending events run at least this often while a file is read or written.
+constexpr qint64 kPumpIntervalMs = 20;
+// Rows or bytes between two looks at the clock.
+constexpr int kCheckEvery = 2048;
+constexpr qint64 kChunkBytes = 4 << 20;
+
+// Only a regular file is read: a folder, a pipe or a device is no "ane" file
+// (and a pipe would block the program until someone writes to it).
+bool IsRegularFile(const QString &fileName)
+{
+    struct stat info;
+    return !fileName.isEmpty() && ::stat(QFile::encodeName(fileName).constData(), &info) == 0 &&
+           S_ISREG(info.st_mode);
+}
+
+QString FileError(const char *what, const QString &fileName, const QString &reason)
+{
+    return QStringLiteral("%1 %2: %3").arg(QString::fromLatin1(what), QDir::toNativeSeparators(fileName), reason);
+}
+
+int ProgressMaximum(qsizetype count)
+{
+    return static_cast<int>(qMin<qsizetype>(count, INT_MAX));
+}
+
+// Tells when the next round of pending events is due.
+class TPumpClock
+{
+public:
+    TPumpClock() { FTimer.start(); }
+    bool Due(qsizetype step)
+    {
+        if (step % kCheckEvery != 0 || FTimer.elapsed() < kPumpIntervalMs)
+            return false;
+        FTimer.restart();
+        return true;
+    }
+
+private:
+    QElapsedTimer FTimer;
+};
+
+} // namespace
+
+bool TfrmDataView::Pump(int position)
+{
+    const QPointer<TfrmDataView> self(this);
+    FProgressBar->setValue(position);
+    QCoreApplication::processEvents();
+    return !self.isNull();
+}
+
+void TfrmDataView::ShowWriteError(const QString &message)
+{
+    TPublicHelper::MessageBox(message, MessageBoxFlags::MB_ICONSTOP);
+}
+
+QString TfrmDataView::SaveData()
+{
+    if (CheckBusy())
+        return QString();
+    SaveDialog->DefaultExt = QStringLiteral("*.ane");
+    SaveDialog->Filter = QStringLiteral("*.ane|*.ane");
+    SaveDialog->FileName.clear();
+    if (!SaveDialog->Execute(this))
+        return QString();
+    const QString fileName = SaveDialog->FileName;
+    // The old file is replaced only once the new one is complete.
+    if (QFileInfo::exists(fileName)) {
+        QString prompt = GetLanguageText(QStringLiteral("Message.SaveFileExistsPrompt"),
+                                         QStringLiteral("%s already exists. Do you want to replace it?"));
+        if (TPublicHelper::MessageBox(prompt.replace(QStringLiteral("%s"), fileName), 36) == MessageBoxFlags::IDNO)
+            return QString();
+    }
+    SaveData(fileName, -1);
+    return fileName;
+}
+
+bool TfrmDataView::SaveData(const QString &FileName, int DataGroupIndex)
+{
+    if (Busy() || IsEmpty())
+        return false;
+    const QPointer<TfrmDataView> self(this);
+    FSaving = true;
+    const int recNo = cdsData->RecNo(cdsData->CurrentRow());
+    cdsData->DisableControls();
+    setEnabled(false);
+    const auto restore = qScopeGuard([this, self, recNo] {
+        if (!self)
+            return;
+        FProgressBar->hide();
+        cdsData->Locate(recNo);
+        cdsData->EnableControls();
+        setEnabled(true);
+        FSaving = false;
+    });
+
+    const int rows = cdsData->RecordCount();
+    FProgressBar->setRange(0, rows);
+    FProgressBar->setValue(0);
+    FProgressBar->show();
+    if (!Pump(0))
+        return false;
+
+    QByteArray lines;
+    lines.reserve(static_cast<qsizetype>(rows) * 48);
+    uAneFile::TAneFields fields;
+    TPumpClock clock;
+    for (int row = 0; row < rows; ++row) {
+        if (DataGroupIndex == -1 || cdsData->DataGroupIndex(row) == DataGroupIndex) {
+            const QString value = uAneFile::MeaValueText(cdsData->MeaValue(row));
+            fields[uAneFile::afDate] = cdsData->Text(row, ReadingFields::Date);
+            fields[uAneFile::afTime] = cdsData->Text(row, ReadingFields::Time);
+            fields[uAneFile::afMeaValue] = value;
+            fields[uAneFile::afUnit] = cdsData->Text(row, ReadingFields::Unit);
+            fields[uAneFile::afMode] = cdsData->Text(row, ReadingFields::Mode);
+            fields[uAneFile::afArea] = cdsData->Text(row, ReadingFields::Area);
+            fields[uAneFile::afTemperature] = cdsData->Text(row, ReadingFields::Temperature);
+            fields[uAneFile::afTempUnit] = cdsData->Text(row, ReadingFields::TempUnit);
+            uAneFile::AppendLine(lines, fields);
+        }
+        if (clock.Due(row + 1) && !Pump(row + 1))
+            return false;
+    }
+    FProgressBar->setValue(rows);
+    if (lines.isEmpty())
+        return false;
+
+    // Written beside the old file and put in its place once complete: a
+    // failed write leaves the old file as it was and nothing partial.
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        ShowWriteError(FileError("Unable to write to", FileName, file.errorString()));
+        return false;
+    }
+    for (qsizetype written = 0; written < lines.size();) {
+        const qsizetype chunk = qMin(kChunkBytes, lines.size() - written);
+        if (file.write(lines.constData() + written, chunk) != chunk)
+            break;
+        written += chunk;
+        if (!Pump(rows))
+            return false;
+    }
+    if (!file.commit()) {
+        ShowWriteError(FileError("Unable to write to", FileName, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+QString TfrmDataView::OpenData()
+{
+    if (CheckBusy())
+        return QString();
+    if (!OpenDialog->Execute(this))
+        return QString();
+    const QString fileName = OpenDialog->FileName;
+    OpenData(fileName);
+    return fileName;
+}
+
+bool TfrmDataView::OpenData(const QString &FileName)
+{
+    if (Busy() || !IsRegularFile(FileName))
+        return false;
+    const QPointer<TfrmDataView> self(this);
+    FLoading = true;
+    setEnabled(false);
+    cdsData->DisableControls();
+    const auto restore = qScopeGuard([this, self] {
+        if (!self)
+            return;
+        cdsData->EnableControls();
+        FProgressBar->hide();
+        setEnabled(true);
+        FLoading = false;
+    });
+
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowWriteError(FileError("Unable to read", FileName, file.errorString()));
+        return false;
+    }
+    QByteArray bytes;
+    for (;;) {
+        const QByteArray chunk = file.read(kChunkBytes);
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+        if (!Pump(0))
+            return false;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        ShowWriteError(FileError("Unable to read", FileName, file.errorString()));
+        return false;
+    }
+    file.close();
+    const QString text = uAneFile::DecodeText(bytes);
+    bytes = QByteArray();
+
+    uAneFile::TLineReader reader(text);
+    const qsizetype lineCount = reader.LineCount();
+    if (lineCount == 0)
+        return false;
+
+    const int base = cdsData->RecordCount();
+    const int group = ++FDataGroupIndex;
+    FProgressBar->setRange(0, ProgressMaximum(lineCount));
+    FProgressBar->setValue(0);
+    FProgressBar->show();
+    if (!Pump(0))
+        return false;
+
+    TReadingValues values;
+    values.DataGroupIndex = group;
+    uAneFile::TAneFields fields;
+    int accepted = 0;
+    TPumpClock clock;
+    QStringView line;
+    for (qsizetype i = 0; reader.Next(line); ++i) {
+        if (uAneFile::SplitLine(line, fields)) {
+            values.RecNo = base + ++accepted;
+            values.MeaValue = uAneFile::ReadMeaValue(fields[uAneFile::afMeaValue]);
+            values.Texts = {fields[uAneFile::afUnit],        fields[uAneFile::afMode],
+                            fields[uAneFile::afArea],        fields[uAneFile::afTemperature],
+                            uAneFile::ReadTempUnit(fields[uAneFile::afTempUnit]), fields[uAneFile::afTime],
+                            fields[uAneFile::afDate]};
+            cdsData->Append(values);
+        }
+        if (clock.Due(i + 1) && !Pump(ProgressMaximum(i)))
+            return false;
+    }
+    return true;
+}
+
+QString TfrmDataView::ExportData()
+{
+    if (CheckBusy())
+        return QString();
+    SaveDialog->DefaultExt = QStringLiteral("*.xls");
+    SaveDialog->Filter = QStringLiteral("*.xls|*.xls");
+    SaveDialog->FileName.clear();
+    if (!SaveDialog->Execute(this))
+        return QString();
+    const QString fileName = SaveDialog->FileName;
+    // The old file is replaced only once the new workbook is complete.
+    if (QFileInfo::exists(fileName)) {
+        QString prompt = GetLanguageText(QStringLiteral("Message.ExportFileExistsPrompt"),
+                                         QStringLiteral("%s already exists. Do you want to replace it?"));
+        if (TPublicHelper::MessageBox(prompt.replace(QStringLiteral("%s"), fileName), 36) == MessageBoxFlags::IDNO)
+            return QString();
+    }
+    ExportData(fileName, -1);
+    return fileName;
+}
+
+bool TfrmDataView::ExportData(const QString &FileName, int DataGroupIndex)
+{
+    if (Busy() || IsEmpty())
+        return false;
+    FExporting = true;
+    const int recNo = cdsData->RecNo(cdsData->CurrentRow());
+    cdsData->DisableControls();
+    const auto restore = qScopeGuard([this, recNo] {
+        if (cdsData->Filtered())
+            cdsData->ClearFilter();
+        cdsData->Locate(recNo);
+        cdsData->EnableControls();
+        FExporting = false;
+    });
+    if (DataGroupIndex != -1)
+        cdsData->SetGroupFilter(DataGroupIndex);
+    cdsData->First();
+    try {
+        return uExportXlsUtils::ExportDataSetToXls(cdsData, FileName, QString());
+    } catch (const Exception &error) {
+        ShowWriteError(error.Message());
+        return false;
+    }
+}

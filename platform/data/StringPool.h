@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <vector>
+
+// Texts stored once each and handed out by number. The readings of a table
+// share few distinct units, modes, areas and dates, so a row keeps numbers
+// instead of strings. Number 0 is the empty text. Texts are never removed
+// one by one; Clear forgets them all.
+class TStringPool
+{
+public:
+    using TId = std::uint32_t;
+
+    TStringPool();
+
+    // The number of the text, adding it when it is new.
+    TId Intern(QStringView text);
+    QStringView View(TId id) const
+    {
+        return QStringView(FChars.data() + FOffsets[id], FOffsets[id + 1] - FOffsets[id]);
+    }
+    QString Text(TId id) const { return View(id).toString(); }
+    // Distinct texts held, the empty one included.
+    std::size_t Count() const { return FOffsets.size() - 1; }
+    void Clear();
+
+private:
+    static std::uint32_t Hash(QStringView text);
+    void Grow();
+
+    std::vector<char16_t> FChars;
+    std::vector<std::uint32_t> FOffsets; // text i is FChars[FOffsets[i] .. FOffsets[i + 1])
+    std::vector<TId> FSlots; // open addressing; 0 marks a free slot (the empty text is never hashed)
+};
