@@ -4,7 +4,13 @@
 
 #include <QStringDecoder>
 
+#include <cstring>
+
 namespace {
+
+constexpr qsizetype kPieceBytes = 4 << 20;
+constexpr int kValueTextBits = 12;
+constexpr std::size_t kValueTextSlots = std::size_t(1) << kValueTextBits;
 
 QStringView Trimmed(QStringView text)
 {
@@ -15,12 +21,6 @@ QStringView Trimmed(QStringView text)
     while (last > first && text.at(last - 1).unicode() <= u' ')
         --last;
     return text.mid(first, last - first);
-}
-
-QString DecodeWith(QStringDecoder::Encoding encoding, QByteArrayView bytes)
-{
-    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
-    return decoder.decode(bytes);
 }
 
 QString DecodeLegacy(const QByteArray &bytes)
@@ -48,26 +48,96 @@ void AppendUtf8(QByteArray &out, QStringView text)
 
 namespace uAneFile {
 
-QString DecodeText(const QByteArray &bytes)
+TTextDecoder::TTextDecoder(const QByteArray &bytes) : FBytes(bytes)
 {
     const QByteArrayView view(bytes);
-    QString text;
+    QStringDecoder::Encoding encoding = QStringDecoder::Utf8;
     if (view.startsWith("\xEF\xBB\xBF")) {
-        text = QString::fromUtf8(view.sliced(3));
+        FPosition = 3;
     } else if (view.startsWith("\xFF\xFE")) {
-        text = DecodeWith(QStringDecoder::Utf16LE, view.sliced(2));
+        FPosition = 2;
+        encoding = QStringDecoder::Utf16LE;
     } else if (view.startsWith("\xFE\xFF")) {
-        text = DecodeWith(QStringDecoder::Utf16BE, view.sliced(2));
+        FPosition = 2;
+        encoding = QStringDecoder::Utf16BE;
     } else {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        text = utf8.decode(view);
-        if (utf8.hasError())
-            text = DecodeLegacy(bytes);
+        FGuessed = true;
     }
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    FUtf8 = encoding == QStringDecoder::Utf8;
+    // UTF-8 pieces end on whole characters and are decoded on their own, so
+    // that a sequence cut off at the end of the file counts as an error.
+    FDecoder = QStringDecoder(encoding, FUtf8 ? QStringDecoder::Flag::Stateless : QStringDecoder::Flag::Default);
+    FText.reserve(bytes.size() - FPosition);
+}
+
+bool TTextDecoder::Step()
+{
+    if (FDone)
+        return false;
+    const qsizetype size = FBytes.size();
+    qsizetype end = qMin(FPosition + kPieceBytes, size);
+    if (FUtf8) {
+        qsizetype cut = end;
+        while (cut < size && cut > FPosition && (static_cast<uchar>(FBytes[cut]) & 0xC0) == 0x80)
+            --cut;
+        if (cut > FPosition)
+            end = cut;
+    }
+    const qsizetype before = FText.size();
+    FText += FDecoder.decode(QByteArrayView(FBytes).sliced(FPosition, end - FPosition));
+    FPosition = end;
+    if (FGuessed && FDecoder.hasError()) {
+        FText = DecodeLegacy(FBytes);
+        Finish();
+        return false;
+    }
+    const qsizetype nul = FText.indexOf(QChar(u'\0'), before);
+    if (nul >= 0) {
+        FText.truncate(nul);
+        Finish();
+        return false;
+    }
+    if (FPosition >= size) {
+        Finish();
+        return false;
+    }
+    return true;
+}
+
+void TTextDecoder::Finish()
+{
+    FDone = true;
+    const qsizetype nul = FText.indexOf(QChar(u'\0'));
     if (nul >= 0)
-        text.truncate(nul);
-    return text;
+        FText.truncate(nul);
+}
+
+QString DecodeText(const QByteArray &bytes)
+{
+    TTextDecoder decoder(bytes);
+    while (decoder.Step()) {
+    }
+    return decoder.TakeText();
+}
+
+qsizetype CountLineEnds(QStringView text, qsizetype from, qsizetype to)
+{
+    qsizetype ends = 0;
+    const QChar *data = text.data();
+    for (qsizetype i = from; i < to; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c == u'\r' || (c == u'\n' && (i == 0 || data[i - 1] != u'\r')))
+            ++ends;
+    }
+    return ends;
+}
+
+qsizetype LineCount(QStringView text, qsizetype lineEnds)
+{
+    if (text.isEmpty())
+        return 0;
+    const QChar last = text.back();
+    return lineEnds + (last == u'\r' || last == u'\n' ? 0 : 1);
 }
 
 namespace {
@@ -93,14 +163,6 @@ qsizetype LineEnd(const QChar *data, qsizetype size, qsizetype position)
 }
 
 } // namespace
-
-qsizetype TLineReader::LineCount() const
-{
-    qsizetype lines = 0;
-    for (qsizetype position = 0; position < FText.size(); ++lines)
-        position = SkipLineEnd(FText.data(), FText.size(), LineEnd(FText.data(), FText.size(), position));
-    return lines;
-}
 
 bool TLineReader::Next(QStringView &line)
 {
@@ -161,6 +223,21 @@ void AppendLine(QByteArray &out, const TAneFields &fields)
 QString MeaValueText(double value)
 {
     return TPublicHelper::ConvertNumberStandard(static_cast<long double>(value));
+}
+
+TMeaValueTexts::TMeaValueTexts() : FEntries(kValueTextSlots) {}
+
+const QString &TMeaValueTexts::Text(double value)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    TEntry &entry = FEntries[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kValueTextBits)];
+    if (!entry.filled || entry.bits != bits) {
+        entry.bits = bits;
+        entry.filled = true;
+        entry.text = MeaValueText(value);
+    }
+    return entry.text;
 }
 
 } // namespace uAneFile

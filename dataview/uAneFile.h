@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringView>
 
 #include <array>
+#include <vector>
 
 // The "ane" reading file: one reading per line, eight fields joined by commas
 // without quoting (date, time, measured value, unit, mode, area, temperature,
@@ -24,13 +26,39 @@ using TAneFields = std::array<QStringView, FieldCount>;
 // The text of a file's bytes.
 QString DecodeText(const QByteArray &bytes);
 
+// Decodes a file's bytes a piece at a time, so that the caller can let
+// events run in between.
+class TTextDecoder
+{
+public:
+    explicit TTextDecoder(const QByteArray &bytes);
+    // Decodes the next piece; false once the whole text is there.
+    bool Step();
+    QString TakeText() { return std::move(FText); }
+
+private:
+    void Finish();
+
+    const QByteArray &FBytes;
+    qsizetype FPosition = 0;
+    QStringDecoder FDecoder;
+    bool FUtf8 = false; // pieces end on whole characters
+    bool FGuessed = false; // no signature: legacy code page unless valid UTF-8
+    bool FDone = false;
+    QString FText;
+};
+
+// Line ends (CR LF, CR or LF) that finish in text[from .. to).
+qsizetype CountLineEnds(QStringView text, qsizetype from, qsizetype to);
+// Lines of a text that holds that many line ends: a line end at the very end
+// starts no new line.
+qsizetype LineCount(QStringView text, qsizetype lineEnds);
+
 // The lines of a decoded text, one after the other, as views into it.
 class TLineReader
 {
 public:
     explicit TLineReader(QStringView text) : FText(text) {}
-    // Lines the text holds; a line end at the very end starts no new line.
-    qsizetype LineCount() const;
     // The next line, false past the last one.
     bool Next(QStringView &line);
 
@@ -53,5 +81,23 @@ QStringView ReadTempUnit(QStringView field);
 void AppendLine(QByteArray &out, const TAneFields &fields);
 // The measured value as the file holds it.
 QString MeaValueText(double value);
+
+// MeaValueText with the texts of recent values kept: readings repeat few
+// values, and formatting is the dearest part of writing a line.
+class TMeaValueTexts
+{
+public:
+    TMeaValueTexts();
+    const QString &Text(double value);
+
+private:
+    struct TEntry
+    {
+        quint64 bits = 0;
+        bool filled = false;
+        QString text;
+    };
+    std::vector<TEntry> FEntries;
+};
 
 } // namespace uAneFile

@@ -132,10 +132,11 @@ bool TfrmDataView::SaveData(const QString &FileName, int DataGroupIndex)
     QByteArray lines;
     lines.reserve(static_cast<qsizetype>(rows) * 48);
     uAneFile::TAneFields fields;
+    uAneFile::TMeaValueTexts values;
     TPumpClock clock;
     for (int row = 0; row < rows; ++row) {
         if (DataGroupIndex == -1 || cdsData->DataGroupIndex(row) == DataGroupIndex) {
-            const QString value = uAneFile::MeaValueText(cdsData->MeaValue(row));
+            const QString &value = values.Text(cdsData->MeaValue(row));
             fields[uAneFile::afDate] = cdsData->Text(row, ReadingFields::Date);
             fields[uAneFile::afTime] = cdsData->Text(row, ReadingFields::Time);
             fields[uAneFile::afMeaValue] = value;
@@ -209,6 +210,7 @@ bool TfrmDataView::OpenData(const QString &FileName)
         return false;
     }
     QByteArray bytes;
+    bytes.reserve(file.size());
     for (;;) {
         const QByteArray chunk = file.read(kChunkBytes);
         if (chunk.isEmpty())
@@ -222,14 +224,26 @@ bool TfrmDataView::OpenData(const QString &FileName)
         return false;
     }
     file.close();
-    const QString text = uAneFile::DecodeText(bytes);
-    bytes = QByteArray();
 
-    uAneFile::TLineReader reader(text);
-    const qsizetype lineCount = reader.LineCount();
+    // Decoded and counted a piece at a time, with events in between.
+    uAneFile::TTextDecoder decoder(bytes);
+    while (decoder.Step()) {
+        if (!Pump(0))
+            return false;
+    }
+    const QString text = decoder.TakeText();
+    bytes = QByteArray();
+    qsizetype lineEnds = 0;
+    for (qsizetype from = 0; from < text.size(); from += kChunkBytes) {
+        lineEnds += uAneFile::CountLineEnds(text, from, qMin(from + kChunkBytes, text.size()));
+        if (!Pump(0))
+            return false;
+    }
+    const qsizetype lineCount = uAneFile::LineCount(text, lineEnds);
     if (lineCount == 0)
         return false;
 
+    uAneFile::TLineReader reader(text);
     const int base = cdsData->RecordCount();
     const int group = ++FDataGroupIndex;
     FProgressBar->setRange(0, ProgressMaximum(lineCount));
