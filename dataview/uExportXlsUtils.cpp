@@ -130,29 +130,25 @@ void WriteCellText(TSheetCells &sheet, int column, int row, const QString &text)
         sheet.SetText(column, row, letter);
 }
 
-bool ExportDataSetToXls(TDataSet *DataSet, const QString &FileName, const QString &Options)
+bool ExportDataSetToWorkbook(TDataSet &DataSet, const QString &Options, TWorkbook &Workbook)
 {
-    if (FileName.isEmpty() || !DataSet || !DataSet->Active())
-        return false;
-    TWorkbook workbook;
-    TKeepPosition keep(*DataSet);
-    const std::vector<TColumn> columns = ChooseColumns(*DataSet, Options);
+    TKeepPosition keep(DataSet);
+    const std::vector<TColumn> columns = ChooseColumns(DataSet, Options);
     if (columns.empty())
         return false;
     const int count = static_cast<int>(columns.size());
     if (count > TWorksheet::MaxColumns)
         throw Exception(QStringLiteral("Range is outside sheet limits"));
     if (uCommon::ParamExists(Options, QStringLiteral("ExportAllData"), true, QStringLiteral(";"), QStringLiteral("=")))
-        DataSet->First();
+        DataSet.First();
     // Refused before anything is written, rather than failing half way.
-    const long long rows = DataSet->RemainingRecords();
+    const long long rows = DataSet.RemainingRecords();
     if (rows > MaxDataRows)
         throw Exception(QStringLiteral("%1 rows do not fit in a sheet, which takes at most %2 rows below its header")
                                 .arg(rows)
                                 .arg(MaxDataRows));
 
-    workbook.SetFileName(FileName);
-    TWorksheet &sheet = workbook.Sheet(0);
+    TWorksheet &sheet = Workbook.Sheet(0);
     for (int c = 0; c < count; ++c) {
         sheet.SetText(c, 0, columns[static_cast<std::size_t>(c)].Caption);
         sheet.SetOutlineBorder(c, 0, c, 0);
@@ -162,15 +158,26 @@ bool ExportDataSetToXls(TDataSet *DataSet, const QString &FileName, const QStrin
 
     std::vector<TFieldType> types;
     for (const TColumn &column : columns)
-        types.push_back(DataSet->Field(column.Field).DataType);
-    for (int r = 1; !DataSet->Eof(); ++r) {
+        types.push_back(DataSet.Field(column.Field).DataType);
+    for (int r = 1; !DataSet.Eof(); ++r) {
         for (int c = 0; c < count; ++c) {
             const std::size_t i = static_cast<std::size_t>(c);
-            WriteCellText(sheet, c, r, FieldText(DataSet->FieldValue(columns[i].Field), types[i]));
+            WriteCellText(sheet, c, r, FieldText(DataSet.FieldValue(columns[i].Field), types[i]));
             sheet.SetOutlineBorder(c, r, c, r);
         }
-        DataSet->Next();
+        DataSet.Next();
     }
+    return true;
+}
+
+bool ExportDataSetToXls(TDataSet *DataSet, const QString &FileName, const QString &Options)
+{
+    if (FileName.isEmpty() || !DataSet || !DataSet->Active())
+        return false;
+    TWorkbook workbook;
+    if (!ExportDataSetToWorkbook(*DataSet, Options, workbook))
+        return false;
+    workbook.SetFileName(FileName);
     workbook.Write();
     return true;
 }

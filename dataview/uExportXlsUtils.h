@@ -6,6 +6,7 @@
 #include <QVariant>
 
 class TSheetCells;
+class TWorkbook;
 
 // Writes chosen fields of any open dataset to the first sheet of a new
 // workbook: a bold, bordered header row of captions on a Gray 25 % fill, then
@@ -24,6 +25,10 @@ constexpr long long MaxDataRows = 1048576 - 1;
 // refused before anything is written) throws an Exception with the reason;
 // an existing file is then left as it was.
 bool ExportDataSetToXls(TDataSet *DataSet, const QString &FileName, const QString &Options);
+
+// The same into the first sheet of a workbook in memory, without writing it;
+// false when there is no column.
+bool ExportDataSetToWorkbook(TDataSet &DataSet, const QString &Options, TWorkbook &Workbook);
 
 // Writes a text into a cell and reads it back. A temperature unit that does
 // not come back as written is tried in its other form ("°C" for "℃" and the

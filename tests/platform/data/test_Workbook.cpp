@@ -1,0 +1,140 @@
+#include "Exception.h"
+#include "FileSizeLimit.h"
+#include "Workbook.h"
+#include "ZipReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void Write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+TEST(Worksheet, CellKeepsWhatTheFileCanHold)
+{
+    struct Case
+    {
+        QString text;
+        QString kept;
+    } cases[] = {
+        {QStringLiteral("\u00B0C"), QStringLiteral("\u00B0C")},
+        {QStringLiteral("a\tb\nc"), QStringLiteral("a\tb\nc")},
+        {QStringLiteral("a\x01" "b\x1F" "c"), QStringLiteral("abc")},
+        {QStringLiteral("x") + QChar(0xFFFE) + QStringLiteral("y"), QStringLiteral("xy")},
+        {QStringLiteral("lone") + QChar(0xD800) + QStringLiteral("high"), QStringLiteral("lonehigh")},
+        {QStringLiteral("pair😀"), QStringLiteral("pair😀")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TWorksheet::CellText(c.text), c.kept);
+    EXPECT_EQ(TWorksheet::CellText(QString(40000, u'x')).size(), TWorksheet::MaxTextLength);
+
+    TWorksheet sheet;
+    sheet.SetText(2, 3, QStringLiteral("a\x02"));
+    EXPECT_EQ(sheet.Text(2, 3), QStringLiteral("a"));
+    EXPECT_EQ(sheet.Text(0, 0), QString());
+    EXPECT_EQ(sheet.Text(9, 9), QString());
+}
+
+TEST(Worksheet, CellsBeyondTheSheetAreRefused)
+{
+    TWorksheet sheet;
+    EXPECT_THROW(sheet.SetText(TWorksheet::MaxColumns, 0, QStringLiteral("x")), Exception);
+    EXPECT_THROW(sheet.SetText(0, TWorksheet::MaxRows, QStringLiteral("x")), Exception);
+    EXPECT_THROW(sheet.SetOutlineBorder(-1, 0, 0, 0), Exception);
+    sheet.SetText(TWorksheet::MaxColumns - 1, TWorksheet::MaxRows - 1, QStringLiteral("last"));
+    EXPECT_EQ(sheet.Text(TWorksheet::MaxColumns - 1, TWorksheet::MaxRows - 1), QStringLiteral("last"));
+}
+
+TEST(Worksheet, OutlineBorderAndFillCoverTheirRange)
+{
+    TWorksheet sheet;
+    sheet.SetOutlineBorder(0, 0, 2, 0);
+    EXPECT_EQ(sheet.Cell(0, 0)->Borders, beLeft | beTop | beBottom);
+    EXPECT_EQ(sheet.Cell(1, 0)->Borders, beTop | beBottom);
+    EXPECT_EQ(sheet.Cell(2, 0)->Borders, beRight | beTop | beBottom);
+    sheet.SetFillColor(0, 0, 1, 0, 0xC0C0C0);
+    EXPECT_TRUE(sheet.Cell(1, 0)->Filled);
+    EXPECT_FALSE(sheet.Cell(2, 0)->Filled);
+}
+
+class WorkbookFile : public ::testing::Test
+{
+protected:
+    QString Path(const QString &name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+TEST_F(WorkbookFile, IsAnOfficeOpenXmlPackageWhateverItsExtension)
+{
+    TWorkbook workbook;
+    TWorksheet &sheet = workbook.Sheet(0);
+    sheet.SetText(0, 0, QStringLiteral("Unit"));
+    sheet.SetOutlineBorder(0, 0, 0, 0);
+    sheet.SetBold(0, 0);
+    sheet.SetFillColor(0, 0, 0, 0, 0xC0C0C0);
+    sheet.SetText(0, 1, QStringLiteral("\u00B0C & <m/s>"));
+    sheet.SetOutlineBorder(0, 2, 0, 2);
+    workbook.SetFileName(Path(QStringLiteral("readings.xls")));
+    workbook.Write();
+
+    EXPECT_TRUE(ReadAll(Path(QStringLiteral("readings.xls"))).startsWith("PK\x03\x04"));
+    const QMap<QString, QByteArray> parts = ReadZip(Path(QStringLiteral("readings.xls")));
+    const QByteArray sheetXml = parts.value(QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheetXml.contains("Unit"));
+    EXPECT_TRUE(sheetXml.contains("\xC2\xB0" "C &amp; &lt;m/s&gt;"));
+    const QByteArray styles = parts.value(QStringLiteral("xl/styles.xml"));
+    EXPECT_TRUE(styles.contains("FFC0C0C0"));
+    EXPECT_TRUE(styles.contains("<b/>"));
+    EXPECT_TRUE(styles.contains("thin"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("readings.xls")});
+}
+
+TEST_F(WorkbookFile, FailedWriteLeavesTheOldFileAndNothingPartial)
+{
+    const QString target = Path(QStringLiteral("old.xlsx"));
+    Write(target, "the old workbook");
+    TWorkbook workbook;
+    for (int row = 0; row < 2000; ++row)
+        workbook.Sheet(0).SetText(0, row, QStringLiteral("reading %1").arg(row));
+    workbook.SetFileName(target);
+    {
+        const TFileSizeLimit full(1024);
+        EXPECT_THROW(workbook.Write(), Exception);
+    }
+    EXPECT_EQ(ReadAll(target), QByteArray("the old workbook"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.xlsx")});
+}
+
+TEST_F(WorkbookFile, UnwritableNamesAreReportedWithTheirReason)
+{
+    QDir(dir.path()).mkdir(QStringLiteral("folder.xls"));
+    const QString names[] = {Path(QStringLiteral("missing/readings.xls")), Path(QStringLiteral("folder.xls"))};
+    for (const QString &name : names) {
+        TWorkbook workbook;
+        workbook.Sheet(0).SetText(0, 0, QStringLiteral("x"));
+        workbook.SetFileName(name);
+        try {
+            workbook.Write();
+            ADD_FAILURE() << qPrintable(name);
+        } catch (const Exception &error) {
+            EXPECT_TRUE(error.Message().startsWith(QStringLiteral("Unable to write to ") + name + u':'))
+                    << qPrintable(error.Message());
+        }
+    }
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("folder.xls"))).isDir());
+}
+
+} // namespace
