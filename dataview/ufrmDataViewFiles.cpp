@@ -157,15 +157,20 @@ bool TfrmDataView::SaveData(const QString &FileName, int DataGroupIndex)
     // Written beside the old file and put in its place once complete: a
     // failed write leaves the old file as it was and nothing partial.
     QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that a write that does not fit fails where it happens.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         ShowWriteError(FileError("Unable to write to", FileName, file.errorString()));
         return false;
     }
     for (qsizetype written = 0; written < lines.size();) {
-        const qsizetype chunk = qMin(kChunkBytes, lines.size() - written);
-        if (file.write(lines.constData() + written, chunk) != chunk)
-            break;
-        written += chunk;
+        const qint64 count = file.write(lines.constData() + written, qMin(kChunkBytes, lines.size() - written));
+        if (count <= 0) {
+            const QString reason = file.errorString();
+            file.cancelWriting();
+            ShowWriteError(FileError("Unable to write to", FileName, reason));
+            return false;
+        }
+        written += count;
         if (!Pump(rows))
             return false;
     }
