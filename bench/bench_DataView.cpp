@@ -6,6 +6,8 @@
 #include "DataGrid.h"
 #include "GridPrinter.h"
 #include "ReadingTable.h"
+#include "Workbook.h"
+#include "uExportXlsUtils.h"
 #include "ufrmDataView.h"
 
 #include <QAbstractEventDispatcher>
@@ -195,6 +197,26 @@ void BM_ExportData(benchmark::State &state)
     view->Free();
 }
 BENCHMARK(BM_ExportData)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The export's parts: the sheet filled in memory, and the package written.
+void BM_ExportParts(benchmark::State &state)
+{
+    TfrmDataView *view = LoadedView(100000);
+    const QString target = Dir().filePath(QStringLiteral("parts.xlsx"));
+    for (auto _ : state) {
+        TWorkbook workbook;
+        view->DataSet()->First();
+        QElapsedTimer clock;
+        clock.start();
+        uExportXlsUtils::ExportDataSetToWorkbook(*view->DataSet(), QString(), workbook);
+        state.counters["fill_ms"] = static_cast<double>(clock.restart());
+        workbook.SetFileName(target);
+        workbook.Write();
+        state.counters["write_ms"] = static_cast<double>(clock.elapsed());
+    }
+    view->Free();
+}
+BENCHMARK(BM_ExportParts)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // PrintData up to the moment the preview shows its pages.
 void BM_PrintPreview(benchmark::State &state)

@@ -108,6 +108,9 @@ private:
     // window was freed meanwhile.
     bool Pump(int position);
     void ShowWriteError(const QString &message);
+    // The save dialog for a file of that extension, and the question before
+    // an existing file is replaced; the name to write, '' when none.
+    QString ChooseFileToWrite(const QString &extension, const QString &promptKey);
 
     TReadingTable *cdsData = nullptr;
     TReadingGridModel *dsData = nullptr;

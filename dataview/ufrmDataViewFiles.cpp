@@ -82,24 +82,31 @@ void TfrmDataView::ShowWriteError(const QString &message)
     TPublicHelper::MessageBox(message, MessageBoxFlags::MB_ICONSTOP);
 }
 
-QString TfrmDataView::SaveData()
+QString TfrmDataView::ChooseFileToWrite(const QString &extension, const QString &promptKey)
 {
     if (CheckBusy())
         return QString();
-    SaveDialog->DefaultExt = QStringLiteral("*.ane");
-    SaveDialog->Filter = QStringLiteral("*.ane|*.ane");
+    SaveDialog->DefaultExt = QStringLiteral("*.") + extension;
+    SaveDialog->Filter = QStringLiteral("*.%1|*.%1").arg(extension);
     SaveDialog->FileName.clear();
     if (!SaveDialog->Execute(this))
         return QString();
     const QString fileName = SaveDialog->FileName;
     // The old file is replaced only once the new one is complete.
     if (QFileInfo::exists(fileName)) {
-        QString prompt = GetLanguageText(QStringLiteral("Message.SaveFileExistsPrompt"),
-                                         QStringLiteral("%s already exists. Do you want to replace it?"));
+        QString prompt =
+                GetLanguageText(promptKey, QStringLiteral("%s already exists. Do you want to replace it?"));
         if (TPublicHelper::MessageBox(prompt.replace(QStringLiteral("%s"), fileName), 36) == MessageBoxFlags::IDNO)
             return QString();
     }
-    SaveData(fileName, -1);
+    return fileName;
+}
+
+QString TfrmDataView::SaveData()
+{
+    const QString fileName = ChooseFileToWrite(QStringLiteral("ane"), QStringLiteral("Message.SaveFileExistsPrompt"));
+    if (!fileName.isEmpty())
+        SaveData(fileName, -1);
     return fileName;
 }
 
@@ -281,22 +288,10 @@ bool TfrmDataView::OpenData(const QString &FileName)
 
 QString TfrmDataView::ExportData()
 {
-    if (CheckBusy())
-        return QString();
-    SaveDialog->DefaultExt = QStringLiteral("*.xls");
-    SaveDialog->Filter = QStringLiteral("*.xls|*.xls");
-    SaveDialog->FileName.clear();
-    if (!SaveDialog->Execute(this))
-        return QString();
-    const QString fileName = SaveDialog->FileName;
-    // The old file is replaced only once the new workbook is complete.
-    if (QFileInfo::exists(fileName)) {
-        QString prompt = GetLanguageText(QStringLiteral("Message.ExportFileExistsPrompt"),
-                                         QStringLiteral("%s already exists. Do you want to replace it?"));
-        if (TPublicHelper::MessageBox(prompt.replace(QStringLiteral("%s"), fileName), 36) == MessageBoxFlags::IDNO)
-            return QString();
-    }
-    ExportData(fileName, -1);
+    const QString fileName =
+            ChooseFileToWrite(QStringLiteral("xls"), QStringLiteral("Message.ExportFileExistsPrompt"));
+    if (!fileName.isEmpty())
+        ExportData(fileName, -1);
     return fileName;
 }
 

@@ -90,7 +90,7 @@ void TReadingTable::CreateDataSet()
     RowsChanged();
 }
 
-void TReadingTable::Close()
+void TReadingTable::DropRows()
 {
     FBlocks.clear();
     FBlocks.shrink_to_fit();
@@ -99,6 +99,11 @@ void TReadingTable::Close()
     FCount = 0;
     FCurrent = -1;
     FEof = true;
+}
+
+void TReadingTable::Close()
+{
+    DropRows();
     FFiltered = false;
     const bool wasActive = FActive;
     FActive = false;
@@ -142,13 +147,7 @@ void TReadingTable::EmptyDataSet()
 {
     if (!FActive)
         return;
-    FBlocks.clear();
-    FBlocks.shrink_to_fit();
-    FPool.Clear();
-    FLastTexts = {};
-    FCount = 0;
-    FCurrent = -1;
-    FEof = true;
+    DropRows();
     RowsChanged();
 }
 

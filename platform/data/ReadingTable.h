@@ -132,6 +132,7 @@ private:
     }
     bool Matches(int row) const { return !FFiltered || At(row).DataGroupIndex == FFilterGroup; }
     int NextMatching(int from) const;
+    void DropRows();
     void RowsChanged();
     void CurrentMoved();
 
