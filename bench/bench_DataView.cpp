@@ -44,7 +44,9 @@ QByteArray Readings(int count)
         text += at.date().toString(QStringLiteral("yyyy-MM-dd")).toLatin1() + ',' +
                 at.time().toString(QStringLiteral("hh:mm:ss")).toLatin1() + ',' +
                 QByteArray::number((i % 2000) / 100.0 + 0.01, 'g', 15) + ",m/s,VEL,m2," +
-                QByteArray::number(20 + (i % 50) / 10.0, 'f', 1) + ",\xC2\xB0" "C\r\n";
+                QByteArray::number(20 + (i % 50) / 10.0, 'f', 1) +
+                ",\xC2\xB0"
+                "C\r\n";
     }
     return text;
 }

@@ -66,7 +66,8 @@ TTextDecoder::TTextDecoder(const QByteArray &bytes) : FBytes(bytes)
     FUtf8 = encoding == QStringDecoder::Utf8;
     // UTF-8 pieces end on whole characters and are decoded on their own, so
     // that a sequence cut off at the end of the file counts as an error.
-    FDecoder = QStringDecoder(encoding, FUtf8 ? QStringDecoder::Flag::Stateless : QStringDecoder::Flag::Default);
+    FDecoder =
+            QStringDecoder(encoding, FUtf8 ? QStringDecoder::Flag::Stateless : QStringDecoder::Flag::Default);
     FText.reserve(bytes.size() - FPosition);
 }
 
@@ -115,8 +116,7 @@ void TTextDecoder::Finish()
 QString DecodeText(const QByteArray &bytes)
 {
     TTextDecoder decoder(bytes);
-    while (decoder.Step()) {
-    }
+    while (decoder.Step()) { }
     return decoder.TakeText();
 }
 
@@ -225,7 +225,7 @@ QString MeaValueText(double value)
     return TPublicHelper::ConvertNumberStandard(static_cast<long double>(value));
 }
 
-TMeaValueTexts::TMeaValueTexts() : FEntries(kValueTextSlots) {}
+TMeaValueTexts::TMeaValueTexts() : FEntries(kValueTextSlots) { }
 
 const QString &TMeaValueTexts::Text(double value)
 {

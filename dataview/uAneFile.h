@@ -58,7 +58,7 @@ qsizetype LineCount(QStringView text, qsizetype lineEnds);
 class TLineReader
 {
 public:
-    explicit TLineReader(QStringView text) : FText(text) {}
+    explicit TLineReader(QStringView text) : FText(text) { }
     // The next line, false past the last one.
     bool Next(QStringView &line);
 

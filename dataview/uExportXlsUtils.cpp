@@ -30,8 +30,8 @@ std::vector<TColumn> ChooseColumns(const TDataSet &dataSet, const QString &optio
         }
         return false;
     };
-    const QString fields =
-            uCommon::GetParamValue(options, QStringLiteral("Fields"), true, QStringLiteral(";"), QStringLiteral("="));
+    const QString fields = uCommon::GetParamValue(options, QStringLiteral("Fields"), true,
+                                                  QStringLiteral(";"), QStringLiteral("="));
     if (!fields.isEmpty()) {
         const int count = uCommon::SubStrCount(fields, QStringLiteral(","), false) + 1;
         for (int i = 0; i < count; ++i) {
@@ -49,8 +49,8 @@ std::vector<TColumn> ChooseColumns(const TDataSet &dataSet, const QString &optio
         }
         return columns;
     }
-    const bool allFields =
-            uCommon::ParamExists(options, QStringLiteral("ExportAllField"), true, QStringLiteral(";"), QStringLiteral("="));
+    const bool allFields = uCommon::ParamExists(options, QStringLiteral("ExportAllField"), true,
+                                                QStringLiteral(";"), QStringLiteral("="));
     for (int field = 0; field < dataSet.FieldCount(); ++field) {
         const TFieldInfo info = dataSet.Field(field);
         if (info.Visible || allFields)
@@ -106,7 +106,8 @@ QString FieldText(const QVariant &value, TFieldType type)
     case TFieldType::Date:
     case TFieldType::Time:
     case TFieldType::DateTime:
-        return QLocale::system().toString(DateTime::ToQDateTime(value.toDouble()).date(), QLocale::ShortFormat);
+        return QLocale::system().toString(DateTime::ToQDateTime(value.toDouble()).date(),
+                                          QLocale::ShortFormat);
     case TFieldType::Integer:
         return QString::number(value.toLongLong());
     case TFieldType::Float:
@@ -139,14 +140,16 @@ bool ExportDataSetToWorkbook(TDataSet &DataSet, const QString &Options, TWorkboo
     const int count = static_cast<int>(columns.size());
     if (count > TWorksheet::MaxColumns)
         throw Exception(QStringLiteral("Range is outside sheet limits"));
-    if (uCommon::ParamExists(Options, QStringLiteral("ExportAllData"), true, QStringLiteral(";"), QStringLiteral("=")))
+    if (uCommon::ParamExists(Options, QStringLiteral("ExportAllData"), true, QStringLiteral(";"),
+                             QStringLiteral("=")))
         DataSet.First();
     // Refused before anything is written, rather than failing half way.
     const long long rows = DataSet.RemainingRecords();
     if (rows > MaxDataRows)
-        throw Exception(QStringLiteral("%1 rows do not fit in a sheet, which takes at most %2 rows below its header")
-                                .arg(rows)
-                                .arg(MaxDataRows));
+        throw Exception(
+                QStringLiteral("%1 rows do not fit in a sheet, which takes at most %2 rows below its header")
+                        .arg(rows)
+                        .arg(MaxDataRows));
 
     TWorksheet &sheet = Workbook.Sheet(0);
     for (int c = 0; c < count; ++c) {

@@ -108,8 +108,9 @@ void TfrmDataView::SetPrintTexts()
                              GetLanguageText(QStringLiteral("String.PrintPage4"), QString())));
     QStringList &right = PrintDBGridEh->PageFooterRightText();
     right.clear();
-    right.append(QStringLiteral("%1\uFF1A%2").arg(GetLanguageText(QStringLiteral("String.PrintDate"), QStringLiteral("Date")),
-                                                   QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+    right.append(QStringLiteral("%1\uFF1A%2")
+                         .arg(GetLanguageText(QStringLiteral("String.PrintDate"), QStringLiteral("Date")),
+                              QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
 }
 
 void TfrmDataView::SetColumnTitles()
@@ -152,11 +153,13 @@ int TfrmDataView::AppendData(const QString &AUnit, const QString &AMode, const Q
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QString time = QStringLiteral("hh%1mm%1ss").arg(TimeSeparator());
-    return AppendData(AUnit, AMode, AArea, ATemperature, ATempUnit, now.date().toString(QStringLiteral("yyyy-MM-dd")),
-                      now.time().toString(time), AMeaValue);
+    return AppendData(AUnit, AMode, AArea, ATemperature, ATempUnit,
+                      now.date().toString(QStringLiteral("yyyy-MM-dd")), now.time().toString(time),
+                      AMeaValue);
 }
 
-int TfrmDataView::AppendData(const QString &AUnit, const QString &AMode, const QString &AArea, double AMeaValue)
+int TfrmDataView::AppendData(const QString &AUnit, const QString &AMode, const QString &AArea,
+                             double AMeaValue)
 {
     return AppendData(AUnit, AMode, AArea, QString(), QString(), AMeaValue);
 }

@@ -43,10 +43,11 @@ public:
     // shortest form, anything else trimmed); texts longer than their field
     // are cut. The shorter forms stamp the current date and time, and the
     // shortest leaves temperature and its unit empty.
-    int AppendData(const QString &AUnit, const QString &AMode, const QString &AArea, const QString &ATemperature,
-                   const QString &ATempUnit, const QString &ADate, const QString &ATime, double AMeaValue);
-    int AppendData(const QString &AUnit, const QString &AMode, const QString &AArea, const QString &ATemperature,
-                   const QString &ATempUnit, double AMeaValue);
+    int AppendData(const QString &AUnit, const QString &AMode, const QString &AArea,
+                   const QString &ATemperature, const QString &ATempUnit, const QString &ADate,
+                   const QString &ATime, double AMeaValue);
+    int AppendData(const QString &AUnit, const QString &AMode, const QString &AArea,
+                   const QString &ATemperature, const QString &ATempUnit, double AMeaValue);
     int AppendData(const QString &AUnit, const QString &AMode, const QString &AArea, double AMeaValue);
 
     // Writes the rows of one group (all rows for -1) to an "ane" file; true
@@ -107,7 +108,7 @@ private:
     // Lets pending events run and moves the progress bar; false when the
     // window was freed meanwhile.
     bool Pump(int position);
-    void ShowWriteError(const QString &message);
+    void ShowFileError(const QString &message);
     // The save dialog for a file of that extension, and the question before
     // an existing file is replaced; the name to write, '' when none.
     QString ChooseFileToWrite(const QString &extension, const QString &promptKey);

@@ -21,24 +21,19 @@ struct TColumnDesign
 };
 
 constexpr TColumnDesign kColumns[] = {
-    {ReadingFields::RecNo, 59, "RecNo"},
-    {ReadingFields::MeaValue, 66, "MeaValue"},
-    {ReadingFields::Unit, 37, "Unit"},
-    {ReadingFields::Mode, 59, "Mode"},
-    {ReadingFields::Area, 59, "Area"},
-    {ReadingFields::Temperature, 71, "Temperature"},
-    {ReadingFields::TempUnit, 80, "Unit"},
-    {ReadingFields::Time, 80, "Time"},
-    {ReadingFields::Date, 100, "Date"},
+        {ReadingFields::RecNo, 59, "RecNo"},   {ReadingFields::MeaValue, 66, "MeaValue"},
+        {ReadingFields::Unit, 37, "Unit"},     {ReadingFields::Mode, 59, "Mode"},
+        {ReadingFields::Area, 59, "Area"},     {ReadingFields::Temperature, 71, "Temperature"},
+        {ReadingFields::TempUnit, 80, "Unit"}, {ReadingFields::Time, 80, "Time"},
+        {ReadingFields::Date, 100, "Date"},
 };
 
 // The paragraph before the printed grid: centred, bold, 18 points; the
 // placeholder's brackets in 宋体, its word in Arial.
-const char *const kPrintTitle =
-        "<p align=\"center\" style=\"font-weight:bold; font-size:24px\">"
-        "<span style=\"font-family:'宋体'\">%[</span>"
-        "<span style=\"font-family:'Arial'\">DataTitle</span>"
-        "<span style=\"font-family:'宋体'\">]</span></p>";
+const char *const kPrintTitle = "<p align=\"center\" style=\"font-weight:bold; font-size:24px\">"
+                                "<span style=\"font-family:'宋体'\">%[</span>"
+                                "<span style=\"font-family:'Arial'\">DataTitle</span>"
+                                "<span style=\"font-family:'宋体'\">]</span></p>";
 
 QAction *MakeAction(QObject *list, const char *name, const char *caption)
 {

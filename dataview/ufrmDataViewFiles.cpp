@@ -42,7 +42,8 @@ bool IsRegularFile(const QString &fileName)
 
 QString FileError(const char *what, const QString &fileName, const QString &reason)
 {
-    return QStringLiteral("%1 %2: %3").arg(QString::fromLatin1(what), QDir::toNativeSeparators(fileName), reason);
+    return QStringLiteral("%1 %2: %3")
+            .arg(QString::fromLatin1(what), QDir::toNativeSeparators(fileName), reason);
 }
 
 int ProgressMaximum(qsizetype count)
@@ -77,7 +78,7 @@ bool TfrmDataView::Pump(int position)
     return !self.isNull();
 }
 
-void TfrmDataView::ShowWriteError(const QString &message)
+void TfrmDataView::ShowFileError(const QString &message)
 {
     TPublicHelper::MessageBox(message, MessageBoxFlags::MB_ICONSTOP);
 }
@@ -96,7 +97,8 @@ QString TfrmDataView::ChooseFileToWrite(const QString &extension, const QString 
     if (QFileInfo::exists(fileName)) {
         QString prompt =
                 GetLanguageText(promptKey, QStringLiteral("%s already exists. Do you want to replace it?"));
-        if (TPublicHelper::MessageBox(prompt.replace(QStringLiteral("%s"), fileName), 36) == MessageBoxFlags::IDNO)
+        if (TPublicHelper::MessageBox(prompt.replace(QStringLiteral("%s"), fileName), 36) ==
+            MessageBoxFlags::IDNO)
             return QString();
     }
     return fileName;
@@ -104,7 +106,8 @@ QString TfrmDataView::ChooseFileToWrite(const QString &extension, const QString 
 
 QString TfrmDataView::SaveData()
 {
-    const QString fileName = ChooseFileToWrite(QStringLiteral("ane"), QStringLiteral("Message.SaveFileExistsPrompt"));
+    const QString fileName =
+            ChooseFileToWrite(QStringLiteral("ane"), QStringLiteral("Message.SaveFileExistsPrompt"));
     if (!fileName.isEmpty())
         SaveData(fileName, -1);
     return fileName;
@@ -166,15 +169,16 @@ bool TfrmDataView::SaveData(const QString &FileName, int DataGroupIndex)
     QSaveFile file(FileName);
     // Unbuffered, so that a write that does not fit fails where it happens.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        ShowWriteError(FileError("Unable to write to", FileName, file.errorString()));
+        ShowFileError(FileError("Unable to write to", FileName, file.errorString()));
         return false;
     }
     for (qsizetype written = 0; written < lines.size();) {
-        const qint64 count = file.write(lines.constData() + written, qMin(kChunkBytes, lines.size() - written));
+        const qint64 count =
+                file.write(lines.constData() + written, qMin(kChunkBytes, lines.size() - written));
         if (count <= 0) {
             const QString reason = file.errorString();
             file.cancelWriting();
-            ShowWriteError(FileError("Unable to write to", FileName, reason));
+            ShowFileError(FileError("Unable to write to", FileName, reason));
             return false;
         }
         written += count;
@@ -182,7 +186,7 @@ bool TfrmDataView::SaveData(const QString &FileName, int DataGroupIndex)
             return false;
     }
     if (!file.commit()) {
-        ShowWriteError(FileError("Unable to write to", FileName, file.errorString()));
+        ShowFileError(FileError("Unable to write to", FileName, file.errorString()));
         return false;
     }
     return true;
@@ -218,7 +222,7 @@ bool TfrmDataView::OpenData(const QString &FileName)
 
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        ShowWriteError(FileError("Unable to read", FileName, file.errorString()));
+        ShowFileError(FileError("Unable to read", FileName, file.errorString()));
         return false;
     }
     QByteArray bytes;
@@ -232,7 +236,7 @@ bool TfrmDataView::OpenData(const QString &FileName)
             return false;
     }
     if (file.error() != QFileDevice::NoError) {
-        ShowWriteError(FileError("Unable to read", FileName, file.errorString()));
+        ShowFileError(FileError("Unable to read", FileName, file.errorString()));
         return false;
     }
     file.close();
@@ -274,9 +278,12 @@ bool TfrmDataView::OpenData(const QString &FileName)
         if (uAneFile::SplitLine(line, fields)) {
             values.RecNo = base + ++accepted;
             values.MeaValue = uAneFile::ReadMeaValue(fields[uAneFile::afMeaValue]);
-            values.Texts = {fields[uAneFile::afUnit],        fields[uAneFile::afMode],
-                            fields[uAneFile::afArea],        fields[uAneFile::afTemperature],
-                            uAneFile::ReadTempUnit(fields[uAneFile::afTempUnit]), fields[uAneFile::afTime],
+            values.Texts = {fields[uAneFile::afUnit],
+                            fields[uAneFile::afMode],
+                            fields[uAneFile::afArea],
+                            fields[uAneFile::afTemperature],
+                            uAneFile::ReadTempUnit(fields[uAneFile::afTempUnit]),
+                            fields[uAneFile::afTime],
                             fields[uAneFile::afDate]};
             cdsData->Append(values);
         }
@@ -315,7 +322,7 @@ bool TfrmDataView::ExportData(const QString &FileName, int DataGroupIndex)
     try {
         return uExportXlsUtils::ExportDataSetToXls(cdsData, FileName, QString());
     } catch (const Exception &error) {
-        ShowWriteError(error.Message());
+        ShowFileError(error.Message());
         return false;
     }
 }

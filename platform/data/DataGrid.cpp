@@ -96,8 +96,8 @@ bool TDBGrid::FindText(const QString &text)
         for (int column = 0; column < columns; ++column) {
             if (FSource->CellText(row, column).contains(text, Qt::CaseInsensitive)) {
                 const QModelIndex index = FSource->index(row, column);
-                selectionModel()->setCurrentIndex(index,
-                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                 QItemSelectionModel::Rows);
                 scrollTo(index);
                 return true;
             }

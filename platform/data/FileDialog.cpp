@@ -2,7 +2,7 @@
 
 #include "DialogProvider.h"
 
-TFileDialog::TFileDialog(TKind kind, QObject *parent) : QObject(parent), FKind(kind) {}
+TFileDialog::TFileDialog(TKind kind, QObject *parent) : QObject(parent), FKind(kind) { }
 
 bool TFileDialog::Execute(QWidget *parent)
 {
@@ -13,7 +13,8 @@ bool TFileDialog::Execute(QWidget *parent)
     options.initialDir = InitialDir;
     options.fileName = FileName;
     IDialogProvider &dialogs = DialogProvider::Current();
-    const bool chosen = FKind == TKind::Open ? dialogs.OpenFile(parent, options) : dialogs.SaveFile(parent, options);
+    const bool chosen =
+            FKind == TKind::Open ? dialogs.OpenFile(parent, options) : dialogs.SaveFile(parent, options);
     if (chosen)
         FileName = options.fileName;
     return chosen;

@@ -114,7 +114,8 @@ TGridPrinter::TLayout TGridPrinter::Layout(QPrinter &printer) const
     layout.footerFont = PixelFont(FFooterFont);
     layout.rowHeight = QFontMetricsF(layout.cellFont).height() + 2 * kCellPadding;
     const int footerLines = static_cast<int>(qMax(FFooterLeft.size(), FFooterRight.size()));
-    layout.footerHeight = footerLines > 0 ? footerLines * QFontMetricsF(layout.footerFont).height() + kGap : 0;
+    layout.footerHeight =
+            footerLines > 0 ? footerLines * QFontMetricsF(layout.footerFont).height() + kGap : 0;
 
     if (model) {
         const QHeaderView *header = FGrid->horizontalHeader();
@@ -196,7 +197,8 @@ void TGridPrinter::Print(QPrinter &printer) const
                 painter.drawRect(cell);
                 painter.setPen(Qt::black);
                 const QVariant alignment = model->data(index, Qt::TextAlignmentRole);
-                const int flags = alignment.isValid() ? alignment.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
+                const int flags =
+                        alignment.isValid() ? alignment.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
                 painter.save();
                 painter.setClipRect(cell);
                 painter.drawText(cell.adjusted(kCellPadding, 0, -kCellPadding, 0), flags | Qt::TextSingleLine,
@@ -213,10 +215,12 @@ void TGridPrinter::Print(QPrinter &printer) const
         const double footerTop = layout.page.height() - layout.footerHeight + kGap;
         for (int line = 0; line < FFooterLeft.size(); ++line)
             painter.drawText(QRectF(0, footerTop + line * lineHeight, layout.page.width(), lineHeight),
-                             Qt::AlignLeft | Qt::AlignVCenter, ReplacePageMacros(FFooterLeft[line], page, pages));
+                             Qt::AlignLeft | Qt::AlignVCenter,
+                             ReplacePageMacros(FFooterLeft[line], page, pages));
         for (int line = 0; line < FFooterRight.size(); ++line)
             painter.drawText(QRectF(0, footerTop + line * lineHeight, layout.page.width(), lineHeight),
-                             Qt::AlignRight | Qt::AlignVCenter, ReplacePageMacros(FFooterRight[line], page, pages));
+                             Qt::AlignRight | Qt::AlignVCenter,
+                             ReplacePageMacros(FFooterRight[line], page, pages));
     }
     painter.end();
 }
@@ -226,6 +230,7 @@ void TGridPrinter::Preview()
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog dialog(&printer, FGrid ? FGrid->window() : nullptr);
     dialog.resize(900, 700);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *target) { Print(*target); });
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter *target) { Print(*target); });
     dialog.exec();
 }

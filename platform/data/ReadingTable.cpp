@@ -14,16 +14,11 @@ struct TFieldDef
 };
 
 constexpr TFieldDef kFields[ReadingFields::Count] = {
-    {"RecNo", TFieldType::Integer, 0},
-    {"MeaValue", TFieldType::Float, 0},
-    {"Unit", TFieldType::String, 6},
-    {"Mode", TFieldType::String, 6},
-    {"Area", TFieldType::String, 6},
-    {"Temperature", TFieldType::String, 5},
-    {"TempUnit", TFieldType::String, 4},
-    {"Time", TFieldType::String, 8},
-    {"Date", TFieldType::String, 10},
-    {"DataGroupIndex", TFieldType::Integer, 0},
+        {"RecNo", TFieldType::Integer, 0},   {"MeaValue", TFieldType::Float, 0},
+        {"Unit", TFieldType::String, 6},     {"Mode", TFieldType::String, 6},
+        {"Area", TFieldType::String, 6},     {"Temperature", TFieldType::String, 5},
+        {"TempUnit", TFieldType::String, 4}, {"Time", TFieldType::String, 8},
+        {"Date", TFieldType::String, 10},    {"DataGroupIndex", TFieldType::Integer, 0},
 };
 
 bool SameAsciiName(const QString &a, const QString &b)
@@ -76,8 +71,8 @@ QStringView TReadingTable::CutToSize(QStringView text, int size)
         return text;
     qsizetype end = 0;
     for (int characters = 0; characters < size && end < text.size(); ++characters) {
-        const bool pair = text.at(end).isHighSurrogate() && end + 1 < text.size() &&
-                          text.at(end + 1).isLowSurrogate();
+        const bool pair =
+                text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate();
         end += pair ? 2 : 1;
     }
     return text.left(end);

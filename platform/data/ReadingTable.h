@@ -12,12 +12,26 @@
 
 // The ten fields of a reading, in table order.
 namespace ReadingFields {
-enum TReadingField : int { RecNo, MeaValue, Unit, Mode, Area, Temperature, TempUnit, Time, Date, DataGroupIndex };
+enum TReadingField : int {
+    RecNo,
+    MeaValue,
+    Unit,
+    Mode,
+    Area,
+    Temperature,
+    TempUnit,
+    Time,
+    Date,
+    DataGroupIndex
+};
 constexpr int Count = 10;
 // The text fields are Unit to Date; TextIndex(Unit) is 0.
 constexpr int FirstText = Unit;
 constexpr int TextCount = 7;
-constexpr int TextIndex(int field) { return field - FirstText; }
+constexpr int TextIndex(int field)
+{
+    return field - FirstText;
+}
 } // namespace ReadingFields
 
 // One reading to append. The texts are only looked at during the append.

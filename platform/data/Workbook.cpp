@@ -38,7 +38,7 @@ QString WriteError(const QString &fileName, const QString &reason)
 class TFormats
 {
 public:
-    explicit TFormats(lxw_workbook *workbook) : FWorkbook(workbook) {}
+    explicit TFormats(lxw_workbook *workbook) : FWorkbook(workbook) { }
 
     lxw_format *Of(const TWorksheet::TCell &cell)
     {
@@ -103,8 +103,8 @@ QString WritePackage(const std::vector<std::unique_ptr<TWorksheet>> &sheets, con
                     continue;
                 }
                 utf8 = cell->Text.toUtf8();
-                error = worksheet_write_string(target, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
-                                               utf8.constData(), format);
+                error = worksheet_write_string(target, static_cast<lxw_row_t>(row),
+                                               static_cast<lxw_col_t>(column), utf8.constData(), format);
             }
         }
     }
@@ -126,7 +126,8 @@ QString TWorksheet::CellText(const QString &text)
     bool carried = text.size() <= MaxTextLength;
     for (qsizetype i = 0; i < text.size() && carried; ++i) {
         const char16_t c = text.at(i).unicode();
-        carried = c >= 0x20 ? (c < 0xD800 || (c >= 0xE000 && c <= 0xFFFD)) : (c == 0x9 || c == 0xA || c == 0xD);
+        carried =
+                c >= 0x20 ? (c < 0xD800 || (c >= 0xE000 && c <= 0xFFFD)) : (c == 0x9 || c == 0xA || c == 0xD);
     }
     if (carried)
         return text;
@@ -174,14 +175,15 @@ const TWorksheet::TCell *TWorksheet::Cell(int column, int row) const
     if (row < 0 || static_cast<std::size_t>(row) >= FRows.size() || column < 0)
         return nullptr;
     const std::vector<TCell> &cells = FRows[static_cast<std::size_t>(row)];
-    return static_cast<std::size_t>(column) < cells.size() ? &cells[static_cast<std::size_t>(column)] : nullptr;
+    return static_cast<std::size_t>(column) < cells.size() ? &cells[static_cast<std::size_t>(column)]
+                                                           : nullptr;
 }
 
 int TWorksheet::ColumnCount(int row) const
 {
     return row >= 0 && static_cast<std::size_t>(row) < FRows.size()
-               ? static_cast<int>(FRows[static_cast<std::size_t>(row)].size())
-               : 0;
+                   ? static_cast<int>(FRows[static_cast<std::size_t>(row)].size())
+                   : 0;
 }
 
 void TWorksheet::SetOutlineBorder(int firstColumn, int firstRow, int lastColumn, int lastRow)
@@ -265,7 +267,8 @@ void TWorkbook::Write() const
                           : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                     QFileDevice::ReadOther;
     QFile::setPermissions(temporary.fileName(), permissions);
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+    if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
+                    QFile::encodeName(target).constData()) != 0)
         throw Exception(WriteError(FFileName, QString::fromLocal8Bit(std::strerror(errno))));
     temporary.setAutoRemove(false);
 }

@@ -2,8 +2,8 @@
 
 #include "LanguageFolderTest.h"
 #include "ScriptedDialogProvider.h"
-#include "ufrmDataView.h"
 #include "uPublic.h"
+#include "ufrmDataView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -89,7 +89,9 @@ protected:
         QByteArray text;
         for (int i = 0; i < count; ++i)
             text += "2024-05-01,12:00:" + QByteArray::number(i % 60).rightJustified(2, '0') + "," +
-                    QByteArray::number(i) + ".5,m/s,VEL,m2,23.5,\xC2\xB0" "C\r\n";
+                    QByteArray::number(i) +
+                    ".5,m/s,VEL,m2,23.5,\xC2\xB0"
+                    "C\r\n";
         const QString path = Path(name);
         Write(path, text);
         return path;

@@ -23,16 +23,35 @@ TEST(AneFile, TextIsDecodedBySignatureUtf8OrTheLegacyCodePage)
         QByteArray bytes;
         QString text;
     } cases[] = {
-        {"no bytes", QByteArray(), QString()},
-        {"UTF-8 signature", QByteArray("\xEF\xBB\xBF" "a,\xC2\xB0" "C"), QStringLiteral("a,\u00B0C")},
-        {"UTF-8 without signature", QByteArray("\xE9\xA3\x8E,\xE2\x84\x89"), QStringLiteral("风,\u2109")},
-        {"UTF-16 little-endian", QByteArray("\xFF\xFE" "a\0,\0\xB0\0C\0", 10), QStringLiteral("a,\u00B0C")},
-        {"UTF-16 big-endian", QByteArray("\xFE\xFF\0a\0,\x21\x09", 8), QStringLiteral("a,\u2109")},
-        {"UTF-16 with an odd byte count", QByteArray("\xFF\xFE" "a\0b\0c", 7), QStringLiteral("ab")},
-        {"invalid UTF-8 read in the legacy code page", QByteArray("23.5,\xB0" "C"), QStringLiteral("23.5,\u00B0C")},
-        {"UTF-8 cut off at the end", QByteArray("ab\xE9\xA3"), QStringLiteral("ab\u00E9\u00A3")},
-        {"NUL ends the text", QByteArray("a,b\0c,d", 7), QStringLiteral("a,b")},
-        {"NUL in UTF-16", QByteArray("\xFF\xFE" "a\0\0\0b\0", 8), QStringLiteral("a")},
+            {"no bytes", QByteArray(), QString()},
+            {"UTF-8 signature",
+             QByteArray("\xEF\xBB\xBF"
+                        "a,\xC2\xB0"
+                        "C"),
+             QStringLiteral("a,\u00B0C")},
+            {"UTF-8 without signature", QByteArray("\xE9\xA3\x8E,\xE2\x84\x89"), QStringLiteral("风,\u2109")},
+            {"UTF-16 little-endian",
+             QByteArray("\xFF\xFE"
+                        "a\0,\0\xB0\0C\0",
+                        10),
+             QStringLiteral("a,\u00B0C")},
+            {"UTF-16 big-endian", QByteArray("\xFE\xFF\0a\0,\x21\x09", 8), QStringLiteral("a,\u2109")},
+            {"UTF-16 with an odd byte count",
+             QByteArray("\xFF\xFE"
+                        "a\0b\0c",
+                        7),
+             QStringLiteral("ab")},
+            {"invalid UTF-8 read in the legacy code page",
+             QByteArray("23.5,\xB0"
+                        "C"),
+             QStringLiteral("23.5,\u00B0C")},
+            {"UTF-8 cut off at the end", QByteArray("ab\xE9\xA3"), QStringLiteral("ab\u00E9\u00A3")},
+            {"NUL ends the text", QByteArray("a,b\0c,d", 7), QStringLiteral("a,b")},
+            {"NUL in UTF-16",
+             QByteArray("\xFF\xFE"
+                        "a\0\0\0b\0",
+                        8),
+             QStringLiteral("a")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(uAneFile::DecodeText(c.bytes), c.text) << c.name;
@@ -61,18 +80,19 @@ TEST(AneFile, CrLfCrAndLfEachEndALine)
         QString text;
         QStringList lines;
     } cases[] = {
-        {QString(), {}},
-        {QStringLiteral("a"), {QStringLiteral("a")}},
-        {QStringLiteral("a\r\n"), {QStringLiteral("a")}},
-        {QStringLiteral("a\r\nb"), {QStringLiteral("a"), QStringLiteral("b")}},
-        {QStringLiteral("a\rb\nc\r\n"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
-        {QStringLiteral("\n\n"), {QString(), QString()}},
-        {QStringLiteral("a\n\rb"), {QStringLiteral("a"), QString(), QStringLiteral("b")}},
-        {QStringLiteral("\r\n\r\n\r\n"), {QString(), QString(), QString()}},
+            {QString(), {}},
+            {QStringLiteral("a"), {QStringLiteral("a")}},
+            {QStringLiteral("a\r\n"), {QStringLiteral("a")}},
+            {QStringLiteral("a\r\nb"), {QStringLiteral("a"), QStringLiteral("b")}},
+            {QStringLiteral("a\rb\nc\r\n"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
+            {QStringLiteral("\n\n"), {QString(), QString()}},
+            {QStringLiteral("a\n\rb"), {QStringLiteral("a"), QString(), QStringLiteral("b")}},
+            {QStringLiteral("\r\n\r\n\r\n"), {QString(), QString(), QString()}},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(Lines(c.text), c.lines) << qPrintable(c.text);
-        EXPECT_EQ(uAneFile::LineCount(c.text, uAneFile::CountLineEnds(c.text, 0, c.text.size())), c.lines.size())
+        EXPECT_EQ(uAneFile::LineCount(c.text, uAneFile::CountLineEnds(c.text, 0, c.text.size())),
+                  c.lines.size())
                 << qPrintable(c.text);
     }
     // Counting in pieces gives the same, also with CR LF across a border.
@@ -88,15 +108,16 @@ TEST(AneFile, LineIsCutIntoEightTrimmedFields)
         bool taken;
         QStringList fields;
     } cases[] = {
-        {QStringLiteral("2024-05-01,12:00:00,2.35,m/s,VEL,m2,23.5,\u00B0C"), true,
-         {"2024-05-01", "12:00:00", "2.35", "m/s", "VEL", "m2", "23.5", "\u00B0C"}},
-        {QStringLiteral("  a , b ,c\t"), true, {"a", "b", "c", "", "", "", "", ""}},
-        {QStringLiteral("a,b,c,d,e,f,g,h,i,j"), true, {"a", "b", "c", "d", "e", "f", "g", "h"}},
-        {QStringLiteral("a,,c,"), true, {"a", "", "c", "", "", "", "", ""}},
-        {QStringLiteral(","), true, {"", "", "", "", "", "", "", ""}},
-        {QStringLiteral("no comma here"), false, {}},
-        {QStringLiteral(" \t "), false, {}},
-        {QString(), false, {}},
+            {QStringLiteral("2024-05-01,12:00:00,2.35,m/s,VEL,m2,23.5,\u00B0C"),
+             true,
+             {"2024-05-01", "12:00:00", "2.35", "m/s", "VEL", "m2", "23.5", "\u00B0C"}},
+            {QStringLiteral("  a , b ,c\t"), true, {"a", "b", "c", "", "", "", "", ""}},
+            {QStringLiteral("a,b,c,d,e,f,g,h,i,j"), true, {"a", "b", "c", "d", "e", "f", "g", "h"}},
+            {QStringLiteral("a,,c,"), true, {"a", "", "c", "", "", "", "", ""}},
+            {QStringLiteral(","), true, {"", "", "", "", "", "", "", ""}},
+            {QStringLiteral("no comma here"), false, {}},
+            {QStringLiteral(" \t "), false, {}},
+            {QString(), false, {}},
     };
     for (const Case &c : cases) {
         uAneFile::TAneFields fields;
@@ -121,10 +142,14 @@ TEST(AneFile, TemperatureUnitReadsAsFahrenheitOnlyForItsFourForms)
         QString field;
         QString unit;
     } cases[] = {
-        {QStringLiteral("F"), QStringLiteral("\u00B0F")},      {QStringLiteral("f"), QStringLiteral("\u00B0F")},
-        {QStringLiteral("\u2109"), QStringLiteral("\u00B0F")}, {QStringLiteral("\u00B0F"), QStringLiteral("\u00B0F")},
-        {QStringLiteral("\u00B0f"), QStringLiteral("\u00B0C")}, {QStringLiteral("FF"), QStringLiteral("\u00B0C")},
-        {QString(), QStringLiteral("\u00B0C")},                 {QStringLiteral("\u2103"), QStringLiteral("\u00B0C")},
+            {QStringLiteral("F"), QStringLiteral("\u00B0F")},
+            {QStringLiteral("f"), QStringLiteral("\u00B0F")},
+            {QStringLiteral("\u2109"), QStringLiteral("\u00B0F")},
+            {QStringLiteral("\u00B0F"), QStringLiteral("\u00B0F")},
+            {QStringLiteral("\u00B0f"), QStringLiteral("\u00B0C")},
+            {QStringLiteral("FF"), QStringLiteral("\u00B0C")},
+            {QString(), QStringLiteral("\u00B0C")},
+            {QStringLiteral("\u2103"), QStringLiteral("\u00B0C")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(uAneFile::ReadTempUnit(c.field).toString(), c.unit) << qPrintable(c.field);
@@ -155,14 +180,20 @@ TEST(AneFile, MeasuredValueIsWrittenAndReadInTheStandardFormUnderEitherLocale)
 TEST(AneFile, LineIsWrittenWithoutQuotingAndEndsInCrLf)
 {
     uAneFile::TAneFields fields;
-    const QString texts[] = {QStringLiteral("2024-05-01"), QStringLiteral("12:00:00"), QStringLiteral("2.35"),
-                             QStringLiteral("m/s"),        QStringLiteral("VEL"),      QStringLiteral("a,b"),
-                             QString(),                    QStringLiteral("\u00B0C")};
+    const QString texts[] = {QStringLiteral("2024-05-01"),
+                             QStringLiteral("12:00:00"),
+                             QStringLiteral("2.35"),
+                             QStringLiteral("m/s"),
+                             QStringLiteral("VEL"),
+                             QStringLiteral("a,b"),
+                             QString(),
+                             QStringLiteral("\u00B0C")};
     for (int i = 0; i < uAneFile::FieldCount; ++i)
         fields[static_cast<std::size_t>(i)] = texts[i];
     QByteArray out;
     uAneFile::AppendLine(out, fields);
-    EXPECT_EQ(out, QByteArray("2024-05-01,12:00:00,2.35,m/s,VEL,a,b,,\xC2\xB0" "C\r\n"));
+    EXPECT_EQ(out, QByteArray("2024-05-01,12:00:00,2.35,m/s,VEL,a,b,,\xC2\xB0"
+                              "C\r\n"));
 }
 
 } // namespace

@@ -37,8 +37,8 @@ protected:
 
     void Append(int recNo, double value, const QString &temperature, const QString &tempUnit, int group)
     {
-        texts.append({QStringLiteral("m/s"), QStringLiteral("VEL"), QStringLiteral("m2"), temperature, tempUnit,
-                      QStringLiteral("12:00:0%1").arg(recNo), QStringLiteral("2024-05-01")});
+        texts.append({QStringLiteral("m/s"), QStringLiteral("VEL"), QStringLiteral("m2"), temperature,
+                      tempUnit, QStringLiteral("12:00:0%1").arg(recNo), QStringLiteral("2024-05-01")});
         TReadingValues values;
         values.RecNo = recNo;
         values.MeaValue = value;
@@ -62,11 +62,12 @@ protected:
 TEST_F(ExportTable, VisibleFieldsFromTheCurrentRowUnderBoldFilledBorderedCaptions)
 {
     const TWorksheet &sheet = Exported(QString());
-    EXPECT_EQ(Row(sheet, 0), (QStringList{"RecNo", "MeaValue", "Unit", "Mode", "Area", "Temperature", "TempUnit",
-                                          "Time", "Date", "DataGroupIndex"}));
-    EXPECT_EQ(Row(sheet, 1), (QStringList{"2", "3.5", "m/s", "VEL", "m2", "", "", "12:00:02", "2024-05-01", "1"}));
-    EXPECT_EQ(Row(sheet, 2),
-              (QStringList{"3", "0.5", "m/s", "VEL", "m2", "74.3", "\u00B0F", "12:00:03", "2024-05-01", "1"}));
+    EXPECT_EQ(Row(sheet, 0), (QStringList{"RecNo", "MeaValue", "Unit", "Mode", "Area", "Temperature",
+                                          "TempUnit", "Time", "Date", "DataGroupIndex"}));
+    EXPECT_EQ(Row(sheet, 1),
+              (QStringList{"2", "3.5", "m/s", "VEL", "m2", "", "", "12:00:02", "2024-05-01", "1"}));
+    EXPECT_EQ(Row(sheet, 2), (QStringList{"3", "0.5", "m/s", "VEL", "m2", "74.3", "\u00B0F", "12:00:03",
+                                          "2024-05-01", "1"}));
     EXPECT_EQ(sheet.RowCount(), 3);
     for (int column = 0; column < 10; ++column) {
         const TWorksheet::TCell *header = sheet.Cell(column, 0);
@@ -95,20 +96,22 @@ TEST_F(ExportTable, OptionsChooseColumnsAndRows)
         QStringList header;
         QString firstRecNo;
     } cases[] = {
-        {QStringLiteral("Fields=RecNo:No.,MeaValue,Foo:Bar"), {"No.", "MeaValue"}, "2"},
-        {QStringLiteral("Fields=MeaValue,MeaValue:Value"), {"MeaValue"}, ""},
-        {QStringLiteral("fields=datagroupindex:Group;exportalldata"), {"Group"}, ""},
-        {QStringLiteral("Fields="),
-         {"RecNo", "MeaValue", "Unit", "Mode", "Area", "Temperature", "TempUnit", "Time", "Date"},
-         "2"},
-        {QStringLiteral("ExportAllField;ExportAllData"),
-         {"RecNo", "MeaValue", "Unit", "Mode", "Area", "Temperature", "TempUnit", "Time", "Date", "DataGroupIndex"},
-         "1"},
+            {QStringLiteral("Fields=RecNo:No.,MeaValue,Foo:Bar"), {"No.", "MeaValue"}, "2"},
+            {QStringLiteral("Fields=MeaValue,MeaValue:Value"), {"MeaValue"}, ""},
+            {QStringLiteral("fields=datagroupindex:Group;exportalldata"), {"Group"}, ""},
+            {QStringLiteral("Fields="),
+             {"RecNo", "MeaValue", "Unit", "Mode", "Area", "Temperature", "TempUnit", "Time", "Date"},
+             "2"},
+            {QStringLiteral("ExportAllField;ExportAllData"),
+             {"RecNo", "MeaValue", "Unit", "Mode", "Area", "Temperature", "TempUnit", "Time", "Date",
+              "DataGroupIndex"},
+             "1"},
     };
     for (const auto &c : cases) {
         TWorkbook fresh;
         table.Locate(2);
-        ASSERT_TRUE(uExportXlsUtils::ExportDataSetToWorkbook(table, c.options, fresh)) << qPrintable(c.options);
+        ASSERT_TRUE(uExportXlsUtils::ExportDataSetToWorkbook(table, c.options, fresh))
+                << qPrintable(c.options);
         EXPECT_EQ(Row(fresh.Sheet(0), 0), c.header) << qPrintable(c.options);
         if (!c.firstRecNo.isEmpty()) {
             EXPECT_EQ(fresh.Sheet(0).Text(0, 1), c.firstRecNo) << qPrintable(c.options);
@@ -130,7 +133,7 @@ TEST_F(ExportTable, MeasuredValueUsesTheLocalesDecimalSeparator)
 class TCodePageSheet : public TSheetCells
 {
 public:
-    explicit TCodePageSheet(bool degree) : FDegree(degree) {}
+    explicit TCodePageSheet(bool degree) : FDegree(degree) { }
     void SetText(int, int, const QString &text) override
     {
         FText.clear();
@@ -155,13 +158,13 @@ TEST(ExportCells, TemperatureUnitThatDoesNotReadBackFallsBackToAnotherForm)
         QString kept;
         int writes;
     } cases[] = {
-        {true, QStringLiteral("\u00B0C"), QStringLiteral("\u00B0C"), 1},
-        {true, QStringLiteral("\u2103"), QStringLiteral("\u00B0C"), 2},
-        {true, QStringLiteral("\u2109"), QStringLiteral("\u00B0F"), 2},
-        {false, QStringLiteral("\u00B0C"), QStringLiteral("C"), 3},
-        {false, QStringLiteral("\u2109"), QStringLiteral("F"), 3},
-        {false, QStringLiteral("\u00B0x"), QStringLiteral("?x"), 1},
-        {false, QStringLiteral("m/s"), QStringLiteral("m/s"), 1},
+            {true, QStringLiteral("\u00B0C"), QStringLiteral("\u00B0C"), 1},
+            {true, QStringLiteral("\u2103"), QStringLiteral("\u00B0C"), 2},
+            {true, QStringLiteral("\u2109"), QStringLiteral("\u00B0F"), 2},
+            {false, QStringLiteral("\u00B0C"), QStringLiteral("C"), 3},
+            {false, QStringLiteral("\u2109"), QStringLiteral("F"), 3},
+            {false, QStringLiteral("\u00B0x"), QStringLiteral("?x"), 1},
+            {false, QStringLiteral("m/s"), QStringLiteral("m/s"), 1},
     };
     for (const auto &c : cases) {
         TCodePageSheet sheet(c.degree);
@@ -182,15 +185,15 @@ public:
     int FieldCount() const override { return 1; }
     TFieldInfo Field(int) const override { return {QStringLiteral("RecNo"), QStringLiteral("RecNo")}; }
     int FindField(const QString &) const override { return 0; }
-    void First() override {}
-    void Next() override {}
+    void First() override { }
+    void Next() override { }
     bool Eof() const override { return false; }
     long long RemainingRecords() const override { return 1048576; }
     QVariant FieldValue(int) const override { return 1; }
     TBookmark GetBookmark() const override { return 0; }
-    void GotoBookmark(TBookmark) override {}
-    void DisableControls() override {}
-    void EnableControls() override {}
+    void GotoBookmark(TBookmark) override { }
+    void DisableControls() override { }
+    void EnableControls() override { }
 };
 
 TEST_F(Export, MoreRowsThanASheetHoldsAreRefusedBeforeAnythingIsWritten)
@@ -210,8 +213,10 @@ TEST_F(Export, MoreRowsThanASheetHoldsAreRefusedBeforeAnythingIsWritten)
     }
     EXPECT_FALSE(view->ExportData(file, -1));
     ASSERT_EQ(Messages().size(), 1);
-    EXPECT_EQ(Messages().first(),
-              QStringLiteral("1048576 rows do not fit in a sheet, which takes at most 1048575 rows below its header"));
+    EXPECT_EQ(
+            Messages().first(),
+            QStringLiteral(
+                    "1048576 rows do not fit in a sheet, which takes at most 1048575 rows below its header"));
     EXPECT_EQ(ReadAll(file), QByteArray("old"));
     EXPECT_FALSE(view->Exporting());
     EXPECT_EQ(table->CurrentRow(), 1048575);
@@ -230,7 +235,8 @@ TEST_F(Export, NothingIsWrittenForNoNameNoDataSetOrAClosedOne)
 TEST_F(Export, OneGroupIsExportedAndTheGridReturnsToItsRow)
 {
     view->AppendData(QStringLiteral("m/s"), QStringLiteral("VEL"), QStringLiteral("m2"), QStringLiteral("20"),
-                     QStringLiteral("\u00B0C"), QStringLiteral("2024-05-01"), QStringLiteral("11:00:00"), 1.25);
+                     QStringLiteral("\u00B0C"), QStringLiteral("2024-05-01"), QStringLiteral("11:00:00"),
+                     1.25);
     view->OpenData(ReadingsFile(QStringLiteral("group1.ane"), 3));
     view->DataSet()->Locate(2);
     const QString file = Path(QStringLiteral("group1.xls"));

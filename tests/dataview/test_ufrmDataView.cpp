@@ -49,8 +49,9 @@ TEST_F(DataView, FreshDataViewIsEmptyAndIdle)
     EXPECT_TRUE(view->ProgressBar()->isHidden());
     view->PrintData(); // an empty view opens no preview and shows nothing
     EXPECT_TRUE(dialogs->Questions().isEmpty());
-    for (const char *name : {"cdsData", "dsData", "dbgData", "ProgressBar", "ActionList1", "actPrint", "actOpen",
-                             "actSave", "actExport", "actClear", "OpenDialog", "SaveDialog", "PrintDBGridEh"})
+    for (const char *name :
+         {"cdsData", "dsData", "dbgData", "ProgressBar", "ActionList1", "actPrint", "actOpen", "actSave",
+          "actExport", "actClear", "OpenDialog", "SaveDialog", "PrintDBGridEh"})
         EXPECT_NE(view->findChild<QObject *>(QString::fromLatin1(name)), nullptr) << name;
 }
 
@@ -84,12 +85,15 @@ TEST_F(DataView, AreaAndTemperatureAreNormalised)
         QString storedArea;
         QString storedTemperature;
     } cases[] = {
-        {".", QStringLiteral(" 7.50 "), QStringLiteral("012.50"), QStringLiteral("7.5"), QStringLiteral("12.5")},
-        {".", QStringLiteral("abc "), QStringLiteral("   "), QStringLiteral("abc"), QString()},
-        {".", QStringLiteral("0.0001"), QStringLiteral("123.45"), QStringLiteral("0.0001"), QStringLiteral("123.4")},
-        {".", QStringLiteral("7,50"), QStringLiteral("-3"), QStringLiteral("7,50"), QStringLiteral("-3")},
-        {",", QStringLiteral("7,50"), QStringLiteral(" 23,0 "), QStringLiteral("7,5"), QStringLiteral("23")},
-        {",", QStringLiteral("7.50"), QStringLiteral("\t"), QStringLiteral("7.50"), QString()},
+            {".", QStringLiteral(" 7.50 "), QStringLiteral("012.50"), QStringLiteral("7.5"),
+             QStringLiteral("12.5")},
+            {".", QStringLiteral("abc "), QStringLiteral("   "), QStringLiteral("abc"), QString()},
+            {".", QStringLiteral("0.0001"), QStringLiteral("123.45"), QStringLiteral("0.0001"),
+             QStringLiteral("123.4")},
+            {".", QStringLiteral("7,50"), QStringLiteral("-3"), QStringLiteral("7,50"), QStringLiteral("-3")},
+            {",", QStringLiteral("7,50"), QStringLiteral(" 23,0 "), QStringLiteral("7,5"),
+             QStringLiteral("23")},
+            {",", QStringLiteral("7.50"), QStringLiteral("\t"), QStringLiteral("7.50"), QString()},
     };
     int row = 0;
     for (const auto &c : cases) {
@@ -98,7 +102,8 @@ TEST_F(DataView, AreaAndTemperatureAreNormalised)
         view->AppendData(QStringLiteral("m/s"), QStringLiteral("VEL"), c.area, c.temperature,
                          QStringLiteral("\u00B0C"), 1);
         EXPECT_EQ(Field(view, row, ReadingFields::Area), c.storedArea) << qPrintable(c.area);
-        EXPECT_EQ(Field(view, row, ReadingFields::Temperature), c.storedTemperature) << qPrintable(c.temperature);
+        EXPECT_EQ(Field(view, row, ReadingFields::Temperature), c.storedTemperature)
+                << qPrintable(c.temperature);
         ++row;
     }
 }
@@ -107,8 +112,8 @@ TEST_F(DataView, ShortFormsStampDateAndTimeAndFlowLeavesTemperatureEmpty)
 {
     const QDate today = QDate::currentDate();
     view->AppendData(QStringLiteral("m3/s"), QStringLiteral("FLOW"), QStringLiteral("m2"), 3.5);
-    view->AppendData(QStringLiteral("m/s"), QStringLiteral("VEL"), QStringLiteral("m2"), QStringLiteral("23.5"),
-                     QStringLiteral("\u00B0C"), 2.0);
+    view->AppendData(QStringLiteral("m/s"), QStringLiteral("VEL"), QStringLiteral("m2"),
+                     QStringLiteral("23.5"), QStringLiteral("\u00B0C"), 2.0);
     EXPECT_EQ(Field(view, 0, ReadingFields::Temperature), QString());
     EXPECT_EQ(Field(view, 0, ReadingFields::TempUnit), QString());
     EXPECT_EQ(Field(view, 0, ReadingFields::Unit), QStringLiteral("m3/s"));
@@ -158,15 +163,17 @@ TEST_F(DataView, RowsArePaintedInTheColourOfTheirGroup)
     drawing->dbgDataDrawColumnCell(12, 0, first);
     EXPECT_EQ(first.color(), QColor(255, 255, 255));
     const TReadingGridModel *model = drawing->Grid()->DataSource();
-    EXPECT_EQ(model->data(model->index(2, 0), Qt::BackgroundRole).value<QBrush>().color(), QColor(225, 255, 225));
+    EXPECT_EQ(model->data(model->index(2, 0), Qt::BackgroundRole).value<QBrush>().color(),
+              QColor(225, 255, 225));
     drawing->Free();
 }
 
 TEST_F(DataView, ColumnTitlesComeFromTheLanguageOrKeepTheirNames)
 {
-    const QStringList defaults = {QStringLiteral("RecNo"), QStringLiteral("MeaValue"),    QStringLiteral("Unit"),
-                                  QStringLiteral("Mode"),  QStringLiteral("Area"),        QStringLiteral("Temperature"),
-                                  QStringLiteral("Unit"),  QStringLiteral("Time"),        QStringLiteral("Date")};
+    const QStringList defaults = {
+            QStringLiteral("RecNo"), QStringLiteral("MeaValue"), QStringLiteral("Unit"),
+            QStringLiteral("Mode"),  QStringLiteral("Area"),     QStringLiteral("Temperature"),
+            QStringLiteral("Unit"),  QStringLiteral("Time"),     QStringLiteral("Date")};
     auto titles = [](TfrmDataView *shown) {
         QStringList texts;
         const TReadingGridModel *model = shown->Grid()->DataSource();
@@ -186,7 +193,7 @@ TEST_F(DataView, ColumnTitlesComeFromTheLanguageOrKeepTheirNames)
                                                             "String.PrintPage3=共\n"
                                                             "String.PrintPage4=页\n"
                                                             "String.PrintDate=日期\n")
-                                                         .toUtf8());
+                                                     .toUtf8());
     ufrmBusiness::SetLanguage(QStringLiteral("chinese"));
     TfrmDataView *translated = MakeView();
     QStringList expected = defaults;
@@ -194,9 +201,11 @@ TEST_F(DataView, ColumnTitlesComeFromTheLanguageOrKeepTheirNames)
     expected[6] = QStringLiteral("温度单位");
     EXPECT_EQ(titles(translated), expected);
     EXPECT_EQ(translated->GridPrinter()->TitleText(), QStringLiteral("风速报告"));
-    EXPECT_EQ(translated->GridPrinter()->PageFooterLeftText(), QStringList{QStringLiteral("第&[Page]页  共&[Pages]页")});
+    EXPECT_EQ(translated->GridPrinter()->PageFooterLeftText(),
+              QStringList{QStringLiteral("第&[Page]页  共&[Pages]页")});
     EXPECT_EQ(translated->GridPrinter()->PageFooterRightText(),
-              QStringList{QStringLiteral("日期\uFF1A") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
+              QStringList{QStringLiteral("日期\uFF1A") +
+                          QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
     FreeView(translated);
 }
 
@@ -205,7 +214,8 @@ TEST_F(DataView, FooterReadsPageSlashPagesAndTheCreationDate)
     const QString created = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     TGridPrinter *printer = view->GridPrinter();
     ASSERT_EQ(printer->PageFooterLeftText().size(), 1);
-    EXPECT_EQ(TGridPrinter::ReplacePageMacros(printer->PageFooterLeftText().first(), 1, 3), QStringLiteral("1  /  3"));
+    EXPECT_EQ(TGridPrinter::ReplacePageMacros(printer->PageFooterLeftText().first(), 1, 3),
+              QStringLiteral("1  /  3"));
     EXPECT_EQ(printer->PageFooterRightText(), QStringList{QStringLiteral("Date\uFF1A") + created});
 }
 
@@ -246,7 +256,8 @@ TEST_F(DataView, ActionsRunTheirOperations)
     EXPECT_EQ(dialogs->Questions()[1].options.defaultExt, QStringLiteral("*.xls"));
     EXPECT_EQ(dialogs->Questions()[2].kind, TScriptedDialogProvider::TKind::OpenFile);
     bool previewed = false;
-    CloseNextDialog([&](QWidget *dialog) { previewed = qobject_cast<QPrintPreviewDialog *>(dialog) != nullptr; });
+    CloseNextDialog(
+            [&](QWidget *dialog) { previewed = qobject_cast<QPrintPreviewDialog *>(dialog) != nullptr; });
     trigger("actPrint");
     EXPECT_TRUE(previewed);
     trigger("actClear");

@@ -20,12 +20,14 @@ QString Field(TfrmDataView *view, int row, int field)
 
 void AppendReadings(TfrmDataView *view)
 {
-    view->AppendData(QStringLiteral("m/s"), QStringLiteral("VEL"), QStringLiteral("m2"), QStringLiteral("23.5"),
-                     QStringLiteral("\u00B0C"), QStringLiteral("2024-05-01"), QStringLiteral("12:00:00"), 2.35);
-    view->AppendData(QStringLiteral("m3/s"), QStringLiteral("FLOW"), QStringLiteral("m2"), QString(), QString(),
-                     QStringLiteral("2024-05-01"), QStringLiteral("12:00:01"), 1234.5);
-    view->AppendData(QStringLiteral("ft/m"), QStringLiteral("VEL"), QStringLiteral("ft2"), QStringLiteral("74.3"),
-                     QStringLiteral("\u00B0F"), QStringLiteral("2024-05-01"), QStringLiteral("12:00:02"), 0.000001);
+    view->AppendData(QStringLiteral("m/s"), QStringLiteral("VEL"), QStringLiteral("m2"),
+                     QStringLiteral("23.5"), QStringLiteral("\u00B0C"), QStringLiteral("2024-05-01"),
+                     QStringLiteral("12:00:00"), 2.35);
+    view->AppendData(QStringLiteral("m3/s"), QStringLiteral("FLOW"), QStringLiteral("m2"), QString(),
+                     QString(), QStringLiteral("2024-05-01"), QStringLiteral("12:00:01"), 1234.5);
+    view->AppendData(QStringLiteral("ft/m"), QStringLiteral("VEL"), QStringLiteral("ft2"),
+                     QStringLiteral("74.3"), QStringLiteral("\u00B0F"), QStringLiteral("2024-05-01"),
+                     QStringLiteral("12:00:02"), 0.000001);
 }
 
 QStringList FolderEntries(const QString &path)
@@ -50,9 +52,11 @@ TEST_P(RoundTrip, SavedReadingsOpenAsTheSameRowsUnderEitherDecimalSeparator)
     EXPECT_FALSE(view->Busy());
     EXPECT_TRUE(view->isEnabled());
     EXPECT_TRUE(view->ProgressBar()->isHidden());
-    EXPECT_EQ(ReadAll(file), QByteArray("2024-05-01,12:00:00,2.35,m/s,VEL,m2,23.5,\xC2\xB0" "C\r\n"
+    EXPECT_EQ(ReadAll(file), QByteArray("2024-05-01,12:00:00,2.35,m/s,VEL,m2,23.5,\xC2\xB0"
+                                        "C\r\n"
                                         "2024-05-01,12:00:01,1234.5,m3/s,FLOW,m2,,\r\n"
-                                        "2024-05-01,12:00:02,1E-6,ft/m,VEL,ft2,74.3,\xC2\xB0" "F\r\n"));
+                                        "2024-05-01,12:00:02,1E-6,ft/m,VEL,ft2,74.3,\xC2\xB0"
+                                        "F\r\n"));
 
     TfrmDataView *opened = MakeView();
     ASSERT_TRUE(opened->OpenData(file));
@@ -62,8 +66,8 @@ TEST_P(RoundTrip, SavedReadingsOpenAsTheSameRowsUnderEitherDecimalSeparator)
         EXPECT_EQ(opened->DataSet()->RecNo(row), row + 1);
         EXPECT_EQ(opened->DataSet()->MeaValue(row), values[row]);
         EXPECT_EQ(opened->DataSet()->DataGroupIndex(row), 0);
-        for (int field : {ReadingFields::Unit, ReadingFields::Mode, ReadingFields::Area, ReadingFields::Temperature,
-                          ReadingFields::Time, ReadingFields::Date})
+        for (int field : {ReadingFields::Unit, ReadingFields::Mode, ReadingFields::Area,
+                          ReadingFields::Temperature, ReadingFields::Time, ReadingFields::Date})
             EXPECT_EQ(Field(opened, row, field), Field(view, row, field));
     }
     // A flow reading's empty temperature unit comes back as Celsius.
@@ -89,11 +93,12 @@ TEST_F(Files, EachOpenedFileIsANewGroupNumberedOnWithoutAGap)
 TEST_F(Files, LinesAreReadByTheReadingRules)
 {
     Write(Path(QStringLiteral("rules.ane")),
-          "2024-05-01,12:00:00,2.5\r\n"                                     // three fields
-          "\r\n   \r\n"                                                     // blank lines
-          "just words\r\n"                                                  // no comma
-          "2024-05-01,12:00:01,fast,m/s,VEL,m2,23.5,\xC2\xB0" "f\r\n"        // word value, lower-case f
-          "2024-05-01,12:00:02,3,m/s,VEL,m,2,23.5,\xE2\x84\x89\r\n"         // comma in a text shifts fields
+          "2024-05-01,12:00:00,2.5\r\n" // three fields
+          "\r\n   \r\n" // blank lines
+          "just words\r\n" // no comma
+          "2024-05-01,12:00:01,fast,m/s,VEL,m2,23.5,\xC2\xB0"
+          "f\r\n" // word value, lower-case f
+          "2024-05-01,12:00:02,3,m/s,VEL,m,2,23.5,\xE2\x84\x89\r\n" // comma in a text shifts fields
           " 2024-05-01 , 12:00:03 , 4 ,km/h,VELOCITY,square,123.45,F,x,y\n" // blanks, long texts, extra items
           "a,b\r");
     ASSERT_TRUE(view->OpenData(Path(QStringLiteral("rules.ane"))));
@@ -103,11 +108,11 @@ TEST_F(Files, LinesAreReadByTheReadingRules)
         double value;
         QStringList texts; // Unit, Mode, Area, Temperature, TempUnit, Time, Date
     } rows[] = {
-        {2.5, {"", "", "", "", "\u00B0C", "12:00:00", "2024-05-01"}},
-        {0, {"m/s", "VEL", "m2", "23.5", "\u00B0C", "12:00:01", "2024-05-01"}},
-        {3, {"m/s", "VEL", "m", "2", "\u00B0C", "12:00:02", "2024-05-01"}},
-        {4, {"km/h", "VELOCI", "square", "123.4", "\u00B0F", "12:00:03", "2024-05-01"}},
-        {0, {"", "", "", "", "\u00B0C", "b", "a"}},
+            {2.5, {"", "", "", "", "\u00B0C", "12:00:00", "2024-05-01"}},
+            {0, {"m/s", "VEL", "m2", "23.5", "\u00B0C", "12:00:01", "2024-05-01"}},
+            {3, {"m/s", "VEL", "m", "2", "\u00B0C", "12:00:02", "2024-05-01"}},
+            {4, {"km/h", "VELOCI", "square", "123.4", "\u00B0F", "12:00:03", "2024-05-01"}},
+            {0, {"", "", "", "", "\u00B0C", "b", "a"}},
     };
     for (int row = 0; row < 5; ++row) {
         EXPECT_EQ(view->DataSet()->MeaValue(row), rows[row].value) << row;
@@ -149,13 +154,20 @@ TEST_F(Files, BadInputGivesTheRowsItsLinesHold)
         QByteArray bytes;
         int rows;
     } cases[] = {
-        {"binary garbage", garbage, -1},
-        {"NUL bytes", QByteArray("a,b\r\n\0\0\0c,d\r\n", 14), 1},
-        {"a 10 MB line", "x," + QByteArray(10 << 20, 'y') + "\r\na,b\r\n", 2},
-        {"100,000 commas", QByteArray(100000, ',') + "\r\n", 1},
-        {"invalid UTF-8", "2024-05-01,12:00:00,1,m/s,VEL,m2,\xFF\xFE\xFD,\xB0" "F\r\n", 1},
-        {"UTF-16 with an odd byte count", QByteArray("\xFF\xFE" "a\0,\0b\0\r\0\n\0c", 13), 1},
-        {"missing fields", "a,\r\n,\r\n,,,,,,,,,,,,\r\n", 3},
+            {"binary garbage", garbage, -1},
+            {"NUL bytes", QByteArray("a,b\r\n\0\0\0c,d\r\n", 14), 1},
+            {"a 10 MB line", "x," + QByteArray(10 << 20, 'y') + "\r\na,b\r\n", 2},
+            {"100,000 commas", QByteArray(100000, ',') + "\r\n", 1},
+            {"invalid UTF-8",
+             "2024-05-01,12:00:00,1,m/s,VEL,m2,\xFF\xFE\xFD,\xB0"
+             "F\r\n",
+             1},
+            {"UTF-16 with an odd byte count",
+             QByteArray("\xFF\xFE"
+                        "a\0,\0b\0\r\0\n\0c",
+                        13),
+             1},
+            {"missing fields", "a,\r\n,\r\n,,,,,,,,,,,,\r\n", 3},
     };
     for (const auto &c : cases) {
         TfrmDataView *reader = MakeView();
@@ -166,7 +178,8 @@ TEST_F(Files, BadInputGivesTheRowsItsLinesHold)
             EXPECT_EQ(reader->RecordCount(), c.rows) << c.name;
         }
         for (int row = 0; row < reader->RecordCount(); ++row) {
-            for (int field = ReadingFields::FirstText; field < ReadingFields::FirstText + ReadingFields::TextCount; ++field)
+            for (int field = ReadingFields::FirstText;
+                 field < ReadingFields::FirstText + ReadingFields::TextCount; ++field)
                 EXPECT_LE(Field(reader, row, field).size(), 2 * TReadingTable::FieldSize(field)) << c.name;
         }
         EXPECT_FALSE(reader->Busy()) << c.name;
@@ -210,8 +223,8 @@ TEST_F(Files, FailedWriteLeavesTheOldFileAndTellsWhy)
     EXPECT_TRUE(QFileInfo(Path(QStringLiteral("folder.ane"))).isDir());
     // Nothing partial is left beside the old file.
     for (const QString &entry : FolderEntries(dir.path()))
-        EXPECT_TRUE(QStringList({QStringLiteral("Config.ini"), QStringLiteral("folder.ane"), QStringLiteral("language"),
-                                 QStringLiteral("old.ane")})
+        EXPECT_TRUE(QStringList({QStringLiteral("Config.ini"), QStringLiteral("folder.ane"),
+                                 QStringLiteral("language"), QStringLiteral("old.ane")})
                             .contains(entry))
                 << qPrintable(entry);
     const QStringList messages = Messages();
@@ -244,7 +257,8 @@ TEST_F(Files, SaveDialogAsksBeforeReplacingAndReturnsTheChosenName)
     dialogs->AnswerMessage(IDNO);
     EXPECT_EQ(view->SaveData(), QString());
     EXPECT_EQ(ReadAll(file), QByteArray("keep me"));
-    EXPECT_EQ(dialogs->LastQuestion().text, file + QStringLiteral(" already exists. Do you want to replace it?"));
+    EXPECT_EQ(dialogs->LastQuestion().text,
+              file + QStringLiteral(" already exists. Do you want to replace it?"));
     EXPECT_EQ(dialogs->LastQuestion().flags, 36);
 
     dialogs->AnswerFile(file);

@@ -17,9 +17,12 @@ inline QMap<QString, QByteArray> ReadZip(const QString &fileName)
         return parts;
     const QByteArray zip = file.readAll();
     auto u16 = [&zip](qsizetype at) {
-        return static_cast<quint32>(static_cast<uchar>(zip[at])) | static_cast<quint32>(static_cast<uchar>(zip[at + 1])) << 8;
+        return static_cast<quint32>(static_cast<uchar>(zip[at])) |
+               static_cast<quint32>(static_cast<uchar>(zip[at + 1])) << 8;
     };
-    auto u32 = [&u16](qsizetype at) { return u16(at) | u16(at + 2) << 16; };
+    auto u32 = [&u16](qsizetype at) {
+        return u16(at) | u16(at + 2) << 16;
+    };
     const qsizetype end = zip.lastIndexOf(QByteArrayLiteral("PK\x05\x06"));
     if (end < 0 || end + 22 > zip.size())
         return parts;

@@ -17,7 +17,8 @@ protected:
     void SetUp() override
     {
         model.setColumnCount(3);
-        model.setHorizontalHeaderLabels({QStringLiteral("RecNo"), QStringLiteral("MeaValue"), QStringLiteral("Unit")});
+        model.setHorizontalHeaderLabels(
+                {QStringLiteral("RecNo"), QStringLiteral("MeaValue"), QStringLiteral("Unit")});
         grid.setModel(&model);
         grid.horizontalHeader()->resizeSection(0, 59);
         grid.horizontalHeader()->resizeSection(1, 66);
@@ -53,7 +54,8 @@ TEST_F(GridPrinting, TitleHasItsPlaceholdersReplaced)
 
 TEST_F(GridPrinting, PageMacrosAreReplacedInFooterLines)
 {
-    EXPECT_EQ(TGridPrinter::ReplacePageMacros(QStringLiteral("&[Page]  /  &[Pages]"), 1, 3), QStringLiteral("1  /  3"));
+    EXPECT_EQ(TGridPrinter::ReplacePageMacros(QStringLiteral("&[Page]  /  &[Pages]"), 1, 3),
+              QStringLiteral("1  /  3"));
     EXPECT_EQ(TGridPrinter::ReplacePageMacros(QStringLiteral("Page &[Page] of &[Pages]"), 12, 12),
               QStringLiteral("Page 12 of 12"));
 }

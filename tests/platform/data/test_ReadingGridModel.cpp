@@ -39,7 +39,9 @@ TEST_F(GridModel, RowsAppendedAreAnnouncedInOneBatch)
 {
     QList<QPair<int, int>> inserted;
     QObject::connect(&model, &QAbstractItemModel::rowsInserted,
-                     [&inserted](const QModelIndex &, int first, int last) { inserted.append({first, last}); });
+                     [&inserted](const QModelIndex &, int first, int last) {
+                         inserted.append({first, last});
+                     });
     for (int i = 0; i < 100; ++i)
         Append(i);
     EXPECT_EQ(model.rowCount(), 0);

@@ -25,13 +25,13 @@ TEST(ReadingTable, TextIsCutToItsSizeInCharactersNeverInsideAPair)
         int size;
         QString kept;
     } cases[] = {
-        {QStringLiteral("abc"), 6, QStringLiteral("abc")},
-        {QStringLiteral("abcdefgh"), 6, QStringLiteral("abcdef")},
-        {QStringLiteral("123.45"), 5, QStringLiteral("123.4")},
-        {QStringLiteral("ab😀😀😀😀😀"), 6, QStringLiteral("ab😀😀😀😀")},
-        {QStringLiteral("abcde😀"), 6, QStringLiteral("abcde😀")},
-        {QStringLiteral("abcdef😀"), 6, QStringLiteral("abcdef")},
-        {QStringLiteral("风速风速风速风速"), 4, QStringLiteral("风速风速")},
+            {QStringLiteral("abc"), 6, QStringLiteral("abc")},
+            {QStringLiteral("abcdefgh"), 6, QStringLiteral("abcdef")},
+            {QStringLiteral("123.45"), 5, QStringLiteral("123.4")},
+            {QStringLiteral("ab😀😀😀😀😀"), 6, QStringLiteral("ab😀😀😀😀")},
+            {QStringLiteral("abcde😀"), 6, QStringLiteral("abcde😀")},
+            {QStringLiteral("abcdef😀"), 6, QStringLiteral("abcdef")},
+            {QStringLiteral("风速风速风速风速"), 4, QStringLiteral("风速风速")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(TReadingTable::CutToSize(c.text, c.size).toString(), c.kept) << qPrintable(c.text);
@@ -44,8 +44,8 @@ TEST(ReadingTable, AppendedRowBecomesCurrentAndKeepsItsFields)
     EXPECT_EQ(table.RecordCount(), 0);
     table.CreateDataSet();
     EXPECT_TRUE(table.IsEmpty());
-    QString texts[] = {QStringLiteral("m/s"),   QStringLiteral("VEL"),      QStringLiteral("m2"),
-                       QStringLiteral("23.5"), QStringLiteral("\u00B0C"), QStringLiteral("12:00:01"),
+    QString texts[] = {QStringLiteral("m/s"),       QStringLiteral("VEL"),     QStringLiteral("m2"),
+                       QStringLiteral("23.5"),      QStringLiteral("\u00B0C"), QStringLiteral("12:00:01"),
                        QStringLiteral("2024-05-01")};
     TReadingValues values;
     values.RecNo = 1;
@@ -139,7 +139,8 @@ TEST(ReadingTable, RowsShareTheirRepeatedTexts)
     for (int i = 1; i <= 10000; ++i)
         table.Append(Reading(i, 0, i % 2 ? QStringLiteral("m/s") : QStringLiteral("ft/m")));
     for (int row : {0, 1, 9998, 9999})
-        EXPECT_EQ(table.Text(row, ReadingFields::Unit).toString(), row % 2 ? QStringLiteral("ft/m") : QStringLiteral("m/s"));
+        EXPECT_EQ(table.Text(row, ReadingFields::Unit).toString(),
+                  row % 2 ? QStringLiteral("ft/m") : QStringLiteral("m/s"));
 }
 
 } // namespace

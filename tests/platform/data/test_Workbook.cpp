@@ -30,12 +30,15 @@ TEST(Worksheet, CellKeepsWhatTheFileCanHold)
         QString text;
         QString kept;
     } cases[] = {
-        {QStringLiteral("\u00B0C"), QStringLiteral("\u00B0C")},
-        {QStringLiteral("a\tb\nc"), QStringLiteral("a\tb\nc")},
-        {QStringLiteral("a\x01" "b\x1F" "c"), QStringLiteral("abc")},
-        {QStringLiteral("x") + QChar(0xFFFE) + QStringLiteral("y"), QStringLiteral("xy")},
-        {QStringLiteral("lone") + QChar(0xD800) + QStringLiteral("high"), QStringLiteral("lonehigh")},
-        {QStringLiteral("pair😀"), QStringLiteral("pair😀")},
+            {QStringLiteral("\u00B0C"), QStringLiteral("\u00B0C")},
+            {QStringLiteral("a\tb\nc"), QStringLiteral("a\tb\nc")},
+            {QStringLiteral("a\x01"
+                            "b\x1F"
+                            "c"),
+             QStringLiteral("abc")},
+            {QStringLiteral("x") + QChar(0xFFFE) + QStringLiteral("y"), QStringLiteral("xy")},
+            {QStringLiteral("lone") + QChar(0xD800) + QStringLiteral("high"), QStringLiteral("lonehigh")},
+            {QStringLiteral("pair😀"), QStringLiteral("pair😀")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(TWorksheet::CellText(c.text), c.kept);
@@ -94,12 +97,14 @@ TEST_F(WorkbookFile, IsAnOfficeOpenXmlPackageWhateverItsExtension)
     const QMap<QString, QByteArray> parts = ReadZip(Path(QStringLiteral("readings.xls")));
     const QByteArray sheetXml = parts.value(QStringLiteral("xl/worksheets/sheet1.xml"));
     EXPECT_TRUE(sheetXml.contains("Unit"));
-    EXPECT_TRUE(sheetXml.contains("\xC2\xB0" "C &amp; &lt;m/s&gt;"));
+    EXPECT_TRUE(sheetXml.contains("\xC2\xB0"
+                                  "C &amp; &lt;m/s&gt;"));
     const QByteArray styles = parts.value(QStringLiteral("xl/styles.xml"));
     EXPECT_TRUE(styles.contains("FFC0C0C0"));
     EXPECT_TRUE(styles.contains("<b/>"));
     EXPECT_TRUE(styles.contains("thin"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("readings.xls")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("readings.xls")});
 }
 
 TEST_F(WorkbookFile, FailedWriteLeavesTheOldFileAndNothingPartial)
@@ -115,13 +120,15 @@ TEST_F(WorkbookFile, FailedWriteLeavesTheOldFileAndNothingPartial)
         EXPECT_THROW(workbook.Write(), Exception);
     }
     EXPECT_EQ(ReadAll(target), QByteArray("the old workbook"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.xlsx")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("old.xlsx")});
 }
 
 TEST_F(WorkbookFile, UnwritableNamesAreReportedWithTheirReason)
 {
     QDir(dir.path()).mkdir(QStringLiteral("folder.xls"));
-    const QString names[] = {Path(QStringLiteral("missing/readings.xls")), Path(QStringLiteral("folder.xls"))};
+    const QString names[] = {Path(QStringLiteral("missing/readings.xls")),
+                             Path(QStringLiteral("folder.xls"))};
     for (const QString &name : names) {
         TWorkbook workbook;
         workbook.Sheet(0).SetText(0, 0, QStringLiteral("x"));
