@@ -144,12 +144,15 @@ void BM_TableBytesPerRow(benchmark::State &state)
 BENCHMARK(BM_TableBytesPerRow)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The longest stretch without pending events running, and how often the
-// progress bar moved, while a million readings are read.
-void BM_OpenDataResponsiveness(benchmark::State &state)
+// progress bar moved, while a million readings are read (0) or written (1).
+void BM_Responsiveness(benchmark::State &state)
 {
     const QString file = ReadingsFile(1000000);
+    const bool writing = state.range(0) == 1;
     for (auto _ : state) {
         auto *view = TfrmBase::Create<TfrmDataView>(nullptr);
+        if (writing)
+            view->OpenData(file);
         QElapsedTimer clock;
         qint64 last = 0;
         qint64 longest = 0;
@@ -163,14 +166,18 @@ void BM_OpenDataResponsiveness(benchmark::State &state)
         });
         probe.start(0);
         clock.start();
-        view->OpenData(file);
+        if (writing)
+            view->SaveData(Dir().filePath(QStringLiteral("responsive.ane")), -1);
+        else
+            view->OpenData(file);
         longest = qMax(longest, clock.elapsed() - last);
         state.counters["longest_gap_ms"] = static_cast<double>(longest);
         state.counters["progress_moves"] = moves;
         view->Free();
     }
+    state.SetLabel(writing ? "SaveData" : "OpenData");
 }
-BENCHMARK(BM_OpenDataResponsiveness)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Responsiveness)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One scroll step to a random place of a million rows and its repaint.
 void BM_GridScroll(benchmark::State &state)
