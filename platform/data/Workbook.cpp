@@ -5,10 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -83,7 +85,8 @@ QString WritePackage(const std::vector<std::unique_ptr<TWorksheet>> &sheets, con
         return QStringLiteral("out of memory");
     TFormats formats(workbook);
     lxw_error error = LXW_NO_ERROR;
-    QByteArray utf8;
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    std::vector<char> utf8;
     for (const auto &sheet : sheets) {
         lxw_worksheet *target = workbook_add_worksheet(workbook, nullptr);
         if (!target) {
@@ -102,9 +105,10 @@ QString WritePackage(const std::vector<std::unique_ptr<TWorksheet>> &sheets, con
                                                       static_cast<lxw_col_t>(column), format);
                     continue;
                 }
-                utf8 = cell->Text.toUtf8();
+                utf8.resize(static_cast<std::size_t>(encoder.requiredSpace(cell->Text.size())) + 1);
+                *encoder.appendToBuffer(utf8.data(), cell->Text) = '\0';
                 error = worksheet_write_string(target, static_cast<lxw_row_t>(row),
-                                               static_cast<lxw_col_t>(column), utf8.constData(), format);
+                                               static_cast<lxw_col_t>(column), utf8.data(), format);
             }
         }
     }
@@ -154,8 +158,13 @@ TWorksheet::TCell &TWorksheet::Touch(int column, int row)
     if (static_cast<std::size_t>(row) >= FRows.size())
         FRows.resize(static_cast<std::size_t>(row) + 1);
     std::vector<TCell> &cells = FRows[static_cast<std::size_t>(row)];
-    if (static_cast<std::size_t>(column) >= cells.size())
+    if (static_cast<std::size_t>(column) >= cells.size()) {
+        // Rows are mostly as wide as the widest so far.
+        if (cells.empty())
+            cells.reserve(std::max(FWidest, static_cast<std::size_t>(column) + 1));
         cells.resize(static_cast<std::size_t>(column) + 1);
+        FWidest = std::max(FWidest, cells.size());
+    }
     return cells[static_cast<std::size_t>(column)];
 }
 

@@ -63,6 +63,7 @@ private:
     TCell &Touch(int column, int row);
 
     std::vector<std::vector<TCell>> FRows;
+    std::size_t FWidest = 0;
 };
 
 // A workbook of sheets in memory, written as an Office Open XML package
