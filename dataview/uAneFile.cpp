@@ -1,5 +1,6 @@
 #include "uAneFile.h"
 
+#include "LegacyCodePage.h"
 #include "uPublic.h"
 
 #include <QStringDecoder>
@@ -21,11 +22,6 @@ QStringView Trimmed(QStringView text)
     while (last > first && text.at(last - 1).unicode() <= u' ')
         --last;
     return text.mid(first, last - first);
-}
-
-QString DecodeLegacy(const QByteArray &bytes)
-{
-    return QString::fromLatin1(bytes);
 }
 
 void AppendUtf8(QByteArray &out, QStringView text)
@@ -71,46 +67,57 @@ TTextDecoder::TTextDecoder(const QByteArray &bytes) : FBytes(bytes)
     FText.reserve(bytes.size() - FPosition);
 }
 
+qsizetype TTextDecoder::PieceEnd() const
+{
+    const qsizetype size = FBytes.size();
+    const qsizetype end = qMin(FPosition + kPieceBytes, size);
+    if (end >= size)
+        return size;
+    if (FLegacy) {
+        // No byte of a multi-byte character of these code pages is a line
+        // feed, so pieces end after one.
+        const qsizetype feed = QByteArrayView(FBytes).sliced(FPosition, end - FPosition).lastIndexOf('\n');
+        if (feed >= 0)
+            return FPosition + feed + 1;
+        const qsizetype next = FBytes.indexOf('\n', end);
+        return next < 0 ? size : next + 1;
+    }
+    if (FUtf8) {
+        qsizetype cut = end;
+        while (cut > FPosition && (static_cast<uchar>(FBytes[cut]) & 0xC0) == 0x80)
+            --cut;
+        if (cut > FPosition)
+            return cut;
+    }
+    return end;
+}
+
 bool TTextDecoder::Step()
 {
     if (FDone)
         return false;
-    const qsizetype size = FBytes.size();
-    qsizetype end = qMin(FPosition + kPieceBytes, size);
-    if (FUtf8) {
-        qsizetype cut = end;
-        while (cut < size && cut > FPosition && (static_cast<uchar>(FBytes[cut]) & 0xC0) == 0x80)
-            --cut;
-        if (cut > FPosition)
-            end = cut;
-    }
+    const qsizetype end = PieceEnd();
+    const QByteArrayView piece = QByteArrayView(FBytes).sliced(FPosition, end - FPosition);
     const qsizetype before = FText.size();
-    FText += FDecoder.decode(QByteArrayView(FBytes).sliced(FPosition, end - FPosition));
+    if (FLegacy) {
+        FText += LegacyCodePage::Decode(piece.toByteArray());
+    } else {
+        FText += FDecoder.decode(piece);
+        if (FGuessed && FDecoder.hasError()) {
+            // Not UTF-8 after all: read again from the start in the legacy
+            // code page.
+            FLegacy = true;
+            FText.clear();
+            FPosition = 0;
+            return true;
+        }
+    }
     FPosition = end;
-    if (FGuessed && FDecoder.hasError()) {
-        FText = DecodeLegacy(FBytes);
-        Finish();
-        return false;
-    }
     const qsizetype nul = FText.indexOf(QChar(u'\0'), before);
-    if (nul >= 0) {
-        FText.truncate(nul);
-        Finish();
-        return false;
-    }
-    if (FPosition >= size) {
-        Finish();
-        return false;
-    }
-    return true;
-}
-
-void TTextDecoder::Finish()
-{
-    FDone = true;
-    const qsizetype nul = FText.indexOf(QChar(u'\0'));
     if (nul >= 0)
         FText.truncate(nul);
+    FDone = nul >= 0 || FPosition >= FBytes.size();
+    return !FDone;
 }
 
 QString DecodeText(const QByteArray &bytes)

@@ -37,13 +37,14 @@ public:
     QString TakeText() { return std::move(FText); }
 
 private:
-    void Finish();
+    qsizetype PieceEnd() const;
 
     const QByteArray &FBytes;
     qsizetype FPosition = 0;
     QStringDecoder FDecoder;
     bool FUtf8 = false; // pieces end on whole characters
     bool FGuessed = false; // no signature: legacy code page unless valid UTF-8
+    bool FLegacy = false; // decoding from the legacy code page
     bool FDone = false;
     QString FText;
 };

@@ -59,18 +59,32 @@ TEST(AneFile, TextIsDecodedBySignatureUtf8OrTheLegacyCodePage)
 
 TEST(AneFile, LongTextIsDecodedInPiecesWithCharactersAcrossTheirBorders)
 {
-    QByteArray bytes;
-    QString expected;
-    while (bytes.size() < (9 << 20)) {
-        bytes += "\xE9\xA3\x8E\xE9\x80\x9F,";
-        expected += QStringLiteral("风速,");
+    const struct
+    {
+        const char *name;
+        QByteArray unit;
+        QString text;
+    } cases[] = {
+            {"UTF-8", QByteArray("\xE9\xA3\x8E\xE9\x80\x9F,"), QStringLiteral("风速,")},
+            {"legacy code page",
+             QByteArray("23.5,\xB0"
+                        "C\r\n"),
+             QStringLiteral("23.5,\u00B0C\r\n")},
+    };
+    for (const auto &c : cases) {
+        QByteArray bytes;
+        QString expected;
+        while (bytes.size() < (9 << 20)) {
+            bytes += c.unit;
+            expected += c.text;
+        }
+        uAneFile::TTextDecoder decoder(bytes);
+        int steps = 0;
+        while (decoder.Step())
+            ++steps;
+        EXPECT_GE(steps, 2) << c.name;
+        EXPECT_EQ(decoder.TakeText(), expected) << c.name;
     }
-    uAneFile::TTextDecoder decoder(bytes);
-    int steps = 0;
-    while (decoder.Step())
-        ++steps;
-    EXPECT_GE(steps, 2);
-    EXPECT_EQ(decoder.TakeText(), expected);
 }
 
 TEST(AneFile, CrLfCrAndLfEachEndALine)
