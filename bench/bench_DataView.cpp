@@ -164,6 +164,7 @@ void BM_Responsiveness(benchmark::State &state)
             longest = qMax(longest, now - last);
             last = now;
         });
+        probe.setTimerType(Qt::PreciseTimer);
         probe.start(0);
         clock.start();
         if (writing)

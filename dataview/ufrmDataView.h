@@ -108,6 +108,9 @@ private:
     // Lets pending events run and moves the progress bar; false when the
     // window was freed meanwhile.
     bool Pump(int position);
+    // Runs the work on a thread of its own while events keep running; false
+    // when the window was freed meanwhile (the work has ended all the same).
+    bool RunWhilePumping(const std::function<void()> &work, int position);
     void ShowFileError(const QString &message);
     // The save dialog for a file of that extension, and the question before
     // an existing file is replaced; the name to write, '' when none.

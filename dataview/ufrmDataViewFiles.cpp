@@ -21,12 +21,14 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <climits>
+#include <future>
 
 namespace {
 
 // Pending events run at least this often while a file is read or written.
-constexpr qint64 kPumpIntervalMs = 20;
+constexpr qint64 kPumpIntervalMs = 15;
 // Rows or bytes between two looks at the clock.
 constexpr int kCheckEvery = 2048;
 constexpr qint64 kChunkBytes = 4 << 20;
@@ -67,6 +69,49 @@ public:
 private:
     QElapsedTimer FTimer;
 };
+
+// Writes the bytes beside the file and puts them in its place once complete
+// and synced: a failed write leaves the old file as it was and nothing
+// partial. False with the reason on failure.
+bool WriteWholeFile(const QString &fileName, const QByteArray &bytes, QString &reason)
+{
+    QSaveFile file(fileName);
+    // Unbuffered, so that a write that does not fit fails where it happens.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        reason = file.errorString();
+        return false;
+    }
+    for (qsizetype written = 0; written < bytes.size();) {
+        const qint64 count =
+                file.write(bytes.constData() + written, qMin(kChunkBytes, bytes.size() - written));
+        if (count <= 0) {
+            reason = file.errorString();
+            file.cancelWriting();
+            return false;
+        }
+        written += count;
+    }
+    if (!file.commit()) {
+        reason = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool ReadWholeFile(const QString &fileName, QByteArray &bytes, QString &reason)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        reason = file.errorString();
+        return false;
+    }
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        reason = file.errorString();
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -164,32 +209,29 @@ bool TfrmDataView::SaveData(const QString &FileName, int DataGroupIndex)
     if (lines.isEmpty())
         return false;
 
-    // Written beside the old file and put in its place once complete: a
-    // failed write leaves the old file as it was and nothing partial.
-    QSaveFile file(FileName);
-    // Unbuffered, so that a write that does not fit fails where it happens.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        ShowFileError(FileError("Unable to write to", FileName, file.errorString()));
+    // The disk may take its time (the file is synced before it replaces the
+    // old one): events keep running meanwhile.
+    QString reason;
+    bool written = false;
+    if (!RunWhilePumping([&] { written = WriteWholeFile(FileName, lines, reason); }, rows))
         return false;
+    if (!written)
+        ShowFileError(FileError("Unable to write to", FileName, reason));
+    return written;
+}
+
+bool TfrmDataView::RunWhilePumping(const std::function<void()> &work, int position)
+{
+    std::future<void> done = std::async(std::launch::async, work);
+    bool alive = true;
+    while (done.wait_for(std::chrono::milliseconds(kPumpIntervalMs)) != std::future_status::ready) {
+        // Once the window is gone nothing of it is touched; the work still
+        // ends before the caller's data does.
+        if (alive)
+            alive = Pump(position);
     }
-    for (qsizetype written = 0; written < lines.size();) {
-        const qint64 count =
-                file.write(lines.constData() + written, qMin(kChunkBytes, lines.size() - written));
-        if (count <= 0) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            ShowFileError(FileError("Unable to write to", FileName, reason));
-            return false;
-        }
-        written += count;
-        if (!Pump(rows))
-            return false;
-    }
-    if (!file.commit()) {
-        ShowFileError(FileError("Unable to write to", FileName, file.errorString()));
-        return false;
-    }
-    return true;
+    done.get();
+    return alive;
 }
 
 QString TfrmDataView::OpenData()
@@ -220,26 +262,15 @@ bool TfrmDataView::OpenData(const QString &FileName)
         FLoading = false;
     });
 
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowFileError(FileError("Unable to read", FileName, file.errorString()));
-        return false;
-    }
     QByteArray bytes;
-    bytes.reserve(file.size());
-    for (;;) {
-        const QByteArray chunk = file.read(kChunkBytes);
-        if (chunk.isEmpty())
-            break;
-        bytes += chunk;
-        if (!Pump(0))
-            return false;
-    }
-    if (file.error() != QFileDevice::NoError) {
-        ShowFileError(FileError("Unable to read", FileName, file.errorString()));
+    QString reason;
+    bool read = false;
+    if (!RunWhilePumping([&] { read = ReadWholeFile(FileName, bytes, reason); }, 0))
+        return false;
+    if (!read) {
+        ShowFileError(FileError("Unable to read", FileName, reason));
         return false;
     }
-    file.close();
 
     // Decoded and counted a piece at a time, with events in between.
     uAneFile::TTextDecoder decoder(bytes);
