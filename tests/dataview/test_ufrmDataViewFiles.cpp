@@ -320,11 +320,17 @@ TEST_F(Files, OperationsWhileAFileIsReadOrWrittenAreRefusedWithAWarning)
     EXPECT_EQ(view->RecordCount(), 20000);
 }
 
-TEST_F(Files, ViewFreedWhileReadingStopsTheReadSafely)
+TEST_F(Files, ViewFreedWhileReadingOrWritingStopsSafely)
 {
     const QString file = ReadingsFile(QStringLiteral("big.ane"), 20000);
     QTimer::singleShot(0, [this] { FreeView(view); });
     EXPECT_FALSE(view->OpenData(file));
+    EXPECT_EQ(view, nullptr);
+
+    view = MakeView();
+    ASSERT_TRUE(view->OpenData(file));
+    QTimer::singleShot(0, [this] { FreeView(view); });
+    EXPECT_FALSE(view->SaveData(Path(QStringLiteral("copy.ane")), -1));
     EXPECT_EQ(view, nullptr);
 }
 
