@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr qsizetype kPieceBytes = 4 << 20;
+constexpr qsizetype kPieceBytes = 1 << 20;
 constexpr int kValueTextBits = 12;
 constexpr std::size_t kValueTextSlots = std::size_t(1) << kValueTextBits;
 

@@ -32,6 +32,8 @@ constexpr qint64 kPumpIntervalMs = 15;
 // Rows or bytes between two looks at the clock.
 constexpr int kCheckEvery = 2048;
 constexpr qint64 kChunkBytes = 4 << 20;
+// Characters whose line ends are counted between two rounds of events.
+constexpr qsizetype kCountPiece = 1 << 20;
 
 // Only a regular file is read: a folder, a pipe or a device is no "ane" file
 // (and a pipe would block the program until someone writes to it).
@@ -281,8 +283,8 @@ bool TfrmDataView::OpenData(const QString &FileName)
     const QString text = decoder.TakeText();
     bytes = QByteArray();
     qsizetype lineEnds = 0;
-    for (qsizetype from = 0; from < text.size(); from += kChunkBytes) {
-        lineEnds += uAneFile::CountLineEnds(text, from, qMin(from + kChunkBytes, text.size()));
+    for (qsizetype from = 0; from < text.size(); from += kCountPiece) {
+        lineEnds += uAneFile::CountLineEnds(text, from, qMin(from + kCountPiece, text.size()));
         if (!Pump(0))
             return false;
     }
