@@ -1,0 +1,252 @@
+#include "Chart.h"
+
+#include "ChartPrinting.h"
+#include "DateTimeTicker.h"
+#include "Exception.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <qdrawutil.h>
+
+#include <cmath>
+
+namespace {
+// Room a "hh:mm:ss" label needs on a time axis.
+constexpr int kPixelsPerTimeLabel = 64;
+} // namespace
+
+// ---- TFastLineSeries -------------------------------------------------------
+
+TFastLineSeries::TFastLineSeries(TChart *chart, QCPGraph *graph) : FChart(chart), FGraph(graph) { }
+
+void TFastLineSeries::AddXY(double x, double y)
+{
+    FGraph->addData(x, y);
+    FChart->Changed();
+}
+
+void TFastLineSeries::Add(double y)
+{
+    AddXY(Count(), y);
+}
+
+void TFastLineSeries::Clear()
+{
+    FGraph->data()->clear();
+    FChart->Changed();
+}
+
+int TFastLineSeries::Count() const
+{
+    return FGraph->dataCount();
+}
+
+double TFastLineSeries::XValue(int index) const
+{
+    return FGraph->data()->at(index)->key;
+}
+
+double TFastLineSeries::YValue(int index) const
+{
+    return FGraph->data()->at(index)->value;
+}
+
+QColor TFastLineSeries::Color() const
+{
+    return FGraph->pen().color();
+}
+
+// ---- TChartAxis ------------------------------------------------------------
+
+TChartAxis::TChartAxis(TChart *chart, QCPAxis *axis) : FChart(chart), FAxis(axis) { }
+
+TChartAxis::~TChartAxis() = default;
+
+double TChartAxis::Minimum() const
+{
+    return FAxis->range().lower;
+}
+
+double TChartAxis::Maximum() const
+{
+    return FAxis->range().upper;
+}
+
+void TChartAxis::SetMinMax(double min, double max)
+{
+    FAutomatic = false;
+    // QCustomPlot orders the ends itself; a range of nothing is kept as it is.
+    FAxis->setRange(QCPRange(min, max));
+    FChart->Changed();
+}
+
+void TChartAxis::SetAutomatic(bool value)
+{
+    FAutomatic = value;
+    FChart->Changed();
+}
+
+void TChartAxis::SetDateTime(bool value)
+{
+    if (value == IsDateTime())
+        return;
+    if (value) {
+        FTicker = QSharedPointer<TDateTimeTicker>::create();
+        FAxis->setTicker(FTicker);
+    } else {
+        FTicker.reset();
+        FAxis->setTicker(QSharedPointer<QCPAxisTicker>::create());
+    }
+    FChart->Changed();
+}
+
+double TChartAxis::Increment() const
+{
+    return FTicker ? FTicker->Increment() : 0.0;
+}
+
+void TChartAxis::SetIncrement(double days)
+{
+    if (FTicker)
+        FTicker->SetIncrement(days);
+    FChart->Changed();
+}
+
+QString TChartAxis::DateTimeFormat() const
+{
+    return FTicker ? FTicker->Format() : QString();
+}
+
+void TChartAxis::SetDateTimeFormat(const QString &format)
+{
+    if (FTicker)
+        FTicker->SetFormat(format);
+    FChart->Changed();
+}
+
+void TChartAxis::ApplyAutomatic()
+{
+    if (!FAutomatic)
+        return;
+    const bool keys = FAxis->orientation() == Qt::Horizontal;
+    bool any = false;
+    QCPRange fitted;
+    for (int i = 0; i < FChart->graphCount(); ++i) {
+        QCPGraph *graph = FChart->graph(i);
+        bool found = false;
+        const QCPRange range = keys ? graph->getKeyRange(found) : graph->getValueRange(found);
+        if (!found)
+            continue;
+        fitted = any ? QCPRange(std::min(fitted.lower, range.lower), std::max(fitted.upper, range.upper))
+                     : range;
+        any = true;
+    }
+    if (!any)
+        return;
+    // A single value still gets a visible range around it.
+    if (fitted.size() == 0) {
+        const double half = IsDateTime() ? 1.0 / 1440 : (fitted.lower == 0 ? 1.0 : std::fabs(fitted.lower));
+        fitted = QCPRange(fitted.lower - half, fitted.upper + half);
+    }
+    FAxis->setRange(fitted);
+}
+
+void TChartAxis::FitTicks(int pixels)
+{
+    if (FTicker)
+        FTicker->SetMaxTicks(std::max(1, pixels / kPixelsPerTimeLabel));
+}
+
+// ---- TChart ----------------------------------------------------------------
+
+TChart::TChart(QWidget *parent) : QCustomPlot(parent)
+{
+    setAutoFillBackground(true);
+    setBackground(palette().brush(QPalette::Window));
+    axisRect()->setBackground(Qt::white);
+    legend->setVisible(false);
+    plotLayout()->insertRow(0);
+    FTitle = new QCPTextElement(this, QString(), QFont(font().family(), 9, QFont::Bold));
+    plotLayout()->addElement(0, 0, FTitle);
+    FBottomAxis = std::make_unique<TChartAxis>(this, xAxis);
+    FLeftAxis = std::make_unique<TChartAxis>(this, yAxis);
+    connect(this, &QCustomPlot::beforeReplot, this, &TChart::BeforeReplot);
+}
+
+TChart::~TChart() = default;
+
+QString TChart::Title() const
+{
+    return FTitle->text();
+}
+
+void TChart::SetTitle(const QString &text)
+{
+    FTitle->setText(text);
+    Changed();
+}
+
+TFastLineSeries *TChart::AddSeries(const QColor &color)
+{
+    QCPGraph *graph = addGraph(xAxis, yAxis);
+    graph->setPen(QPen(color));
+    graph->setLineStyle(QCPGraph::lsLine);
+    graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
+    FSeries.push_back(std::make_unique<TFastLineSeries>(this, graph));
+    return FSeries.back().get();
+}
+
+void TChart::Changed()
+{
+    replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TChart::BeforeReplot()
+{
+    FBottomAxis->ApplyAutomatic();
+    FLeftAxis->ApplyAutomatic();
+    FBottomAxis->FitTicks(axisRect()->width() > 0 ? axisRect()->width() : width());
+}
+
+void TChart::paintEvent(QPaintEvent *event)
+{
+    QCustomPlot::paintEvent(event);
+    QPainter painter(this);
+    qDrawShadePanel(&painter, rect(), palette(), true, 1);
+}
+
+void TChart::Print(QPageLayout::Orientation orientation)
+{
+    std::unique_ptr<QPrinter> printer = ChartPrinting::CreatePrinter();
+    printer->setPageOrientation(orientation);
+    QCPPainter painter;
+    if (!painter.begin(printer.get()))
+        throw Exception(QStringLiteral("No printer is ready to print the chart."));
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+
+    const QRect page = printer->pageLayout().fullRectPixels(printer->resolution());
+    const QRect paper = printer->pageLayout().paintRectPixels(printer->resolution());
+    QRect target(page.left() + page.width() * FPrintMargins.left() / 100,
+                 page.top() + page.height() * FPrintMargins.top() / 100,
+                 page.width() * (100 - FPrintMargins.left() - FPrintMargins.right()) / 100,
+                 page.height() * (100 - FPrintMargins.top() - FPrintMargins.bottom()) / 100);
+    if (FPrintProportional && width() > 0 && height() > 0) {
+        const QSize fitted = size().scaled(target.size(), Qt::KeepAspectRatio);
+        target = QRect(target.topLeft(), fitted);
+    }
+    // The painter's origin is the printable area, not the sheet.
+    target.translate(-paper.topLeft());
+
+    // Every point reaches the paper, not a screen's sample of them.
+    std::vector<bool> sampling;
+    for (int i = 0; i < graphCount(); ++i) {
+        sampling.push_back(graph(i)->adaptiveSampling());
+        graph(i)->setAdaptiveSampling(false);
+    }
+    painter.translate(target.topLeft());
+    toPainter(&painter, std::max(1, target.width()), std::max(1, target.height()));
+    painter.end();
+    for (int i = 0; i < graphCount(); ++i)
+        graph(i)->setAdaptiveSampling(sampling[static_cast<size_t>(i)]);
+}
