@@ -2,12 +2,15 @@
 
 #include "ActionLink.h"
 #include "Chart.h"
+#include "IdleUpdate.h"
 #include "LEDFontNum.h"
+#include "Splitter.h"
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 namespace uDesign {
@@ -65,6 +68,15 @@ void FitLabel(QLabel *label)
     label->resize(label->sizeHint());
 }
 
+TSplitter *Splitter(QWidget *parent, const QString &name, const QRect &geometry, TAlign align)
+{
+    auto *splitter = new TSplitter(parent, align);
+    splitter->setObjectName(name);
+    splitter->setGeometry(geometry);
+    AlignHelper::Realign(parent);
+    return splitter;
+}
+
 QPushButton *Button(QWidget *parent, const QString &name, const QRect &geometry, QAction *action)
 {
     auto *button = new QPushButton(parent);
@@ -103,6 +115,25 @@ QAction *NewAction(QObject *list, const QString &name, const QString &caption)
     auto *action = new QAction(caption, list);
     action->setObjectName(name);
     return action;
+}
+
+TIdleUpdate *OnIdleUpdate(QObject *list, std::function<void(QAction *action, bool &handled)> handler)
+{
+    return new TIdleUpdate(
+            [handler = std::move(handler)] {
+                bool handled = false;
+                handler(nullptr, handled);
+            },
+            list);
+}
+
+QTimer *Timer(QObject *parent, const QString &name, std::function<void(QTimer *sender)> tick)
+{
+    auto *timer = new QTimer(parent);
+    timer->setObjectName(name);
+    timer->setInterval(1000);
+    QObject::connect(timer, &QTimer::timeout, parent, [timer, tick = std::move(tick)] { tick(timer); });
+    return timer;
 }
 
 TChart *Chart(QWidget *parent, const QString &name, const QString &title, const QColor &seriesColor,

@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 class QAction;
 class QCheckBox;
 class QColor;
@@ -12,7 +14,10 @@ class QFrame;
 class QLabel;
 class QObject;
 class QPushButton;
+class QTimer;
 class QToolButton;
+class TIdleUpdate;
+class TSplitter;
 class QWidget;
 class TChart;
 
@@ -33,6 +38,9 @@ QLabel *Label(QWidget *parent, const QString &name, const QString &caption, int 
 // Sizes a label to its caption again, as a label that sizes itself does.
 void FitLabel(QLabel *label);
 
+// A splitter bar at its designed place, resizing the control aligned before it.
+TSplitter *Splitter(QWidget *parent, const QString &name, const QRect &geometry, TAlign align);
+
 QPushButton *Button(QWidget *parent, const QString &name, const QRect &geometry, QAction *action);
 QToolButton *SpeedButton(QWidget *parent, const QString &name, const QRect &geometry, QAction *action);
 QCheckBox *CheckBox(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry);
@@ -41,6 +49,12 @@ QCheckBox *CheckBox(QWidget *parent, const QString &name, const QString &caption
 template<class Handler>
 QAction *Action(QObject *list, const QString &name, const QString &caption, Handler execute);
 QAction *NewAction(QObject *list, const QString &name, const QString &caption);
+
+// The action list's update handler, run whenever the program goes idle.
+TIdleUpdate *OnIdleUpdate(QObject *list, std::function<void(QAction *action, bool &handled)> handler);
+
+// A timer of 1000 ms, switched off; `tick` runs at every timeout.
+QTimer *Timer(QObject *parent, const QString &name, std::function<void(QTimer *sender)> tick);
 
 // A chart that fills its parent, titled, with one fast line series of that
 // colour.

@@ -1,0 +1,29 @@
+#include "uChartPrint.h"
+
+#include "Chart.h"
+#include "ChartPrinting.h"
+#include "DialogProvider.h"
+#include "Exception.h"
+#include "uPublic.h"
+
+namespace uChartPrint {
+
+void PrintCharts(std::initializer_list<TChart *> charts)
+{
+    constexpr int kPauseMs = 1000;
+    try {
+        bool first = true;
+        for (TChart *chart : charts) {
+            if (!first)
+                ChartPrinting::WaitBetweenJobs(kPauseMs);
+            first = false;
+            chart->SetPrintProportional(false);
+            chart->SetPrintMargins(QMargins(5, 4, 4, 5));
+            chart->Print(QPageLayout::Landscape);
+        }
+    } catch (const Exception &error) {
+        TPublicHelper::MessageBox(error.Message(), MessageBoxFlags::MB_ICONSTOP);
+    }
+}
+
+} // namespace uChartPrint
