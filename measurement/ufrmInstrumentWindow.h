@@ -2,8 +2,8 @@
 
 #include "uInstrumentUse.h"
 
-#include <QPointer>
 #include "ufrmBaseDataView.h"
+#include <QPointer>
 
 class QAction;
 class TfrmDataView;
