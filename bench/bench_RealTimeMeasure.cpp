@@ -173,6 +173,14 @@ void LiveFigures()
     std::printf("  %.2f x the figure at 1,000 points\n", atDay.Total / atThousand.Total);
     std::printf("resident memory per reading: %.0f bytes (%d readings, charts and rows)\n",
                 static_cast<double>(after - before) / (bench.Count - countBefore), bench.Count - countBefore);
+    // The same answers with the data view's grid hidden: what the window's
+    // own displays and charts cost apart from the grid's repaint.
+    for (QWidget *child : bench.Window->findChildren<QWidget *>()) {
+        if (dynamic_cast<TfrmDataView *>(child))
+            child->hide();
+    }
+    std::printf("with the grid hidden:\n  ");
+    Print(bench.Count, bench.TimeAnswers(200));
 }
 
 void ImportFigures()
