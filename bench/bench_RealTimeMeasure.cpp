@@ -6,7 +6,7 @@
 //                                       answers (VEL in m/s with degrees C)
 //
 // Live window at 1280 x 800: one answer handled (decode, displays, chart
-// point, axis rules, row, repaint of the whole window) with 1,000 and with
+// point, axis rules, row, the repaint that follows) with 1,000 and with
 // 86,400 points in each series and as many rows; the resident memory each
 // reading adds over those 86,400 readings. Import window: decoding and
 // appending 10,000 stored records after the quiet period.
@@ -107,16 +107,18 @@ struct TLiveBench
         Link->OnReadData()(Link);
     }
 
-    // Median milliseconds per answer, repaint of the whole window included,
-    // and of its parts: the handling of the answer, the queued chart replots
-    // and the paint.
+    // Median milliseconds per answer, the repaint it causes included, and
+    // of its parts: the handling of the answer, the queued chart replots and
+    // the paint of what changed on screen. Besides, after each answer, the
+    // time a paint of the whole window into a picture takes, as an upper
+    // bound.
     struct TTimes
     {
-        double Total, Handling, Replot, Paint;
+        double Total, Handling, Replot, Paint, WholeWindow;
     };
     TTimes TimeAnswers(int answers)
     {
-        std::vector<double> total, handling, replot, paint;
+        std::vector<double> total, handling, replot, paint, whole;
         QElapsedTimer timer;
         for (int i = 0; i < answers; ++i) {
             timer.start();
@@ -124,14 +126,18 @@ struct TLiveBench
             const qint64 handled = timer.nsecsElapsed();
             QCoreApplication::processEvents();
             const qint64 replotted = timer.nsecsElapsed();
-            Window->repaint();
+            // The replots ask for a repaint, which the next round paints.
+            QCoreApplication::processEvents();
             const qint64 painted = timer.nsecsElapsed();
             total.push_back(static_cast<double>(painted) / 1e6);
             handling.push_back(static_cast<double>(handled) / 1e6);
             replot.push_back(static_cast<double>(replotted - handled) / 1e6);
             paint.push_back(static_cast<double>(painted - replotted) / 1e6);
+            timer.start();
+            Window->grab();
+            whole.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         }
-        return {Median(total), Median(handling), Median(replot), Median(paint)};
+        return {Median(total), Median(handling), Median(replot), Median(paint), Median(whole)};
     }
 
     static double Median(std::vector<double> values)
@@ -153,9 +159,9 @@ struct TLiveBench
 
 void Print(int points, const TLiveBench::TTimes &times)
 {
-    std::printf("live answer at %6d points: median %.3f ms (handling %.3f, chart replots %.3f, paint of the "
-                "window %.3f)\n",
-                points, times.Total, times.Handling, times.Replot, times.Paint);
+    std::printf("live answer at %6d points: median %.3f ms (handling %.3f, chart replots %.3f, repaint of "
+                "what changed %.3f); the whole window painted anew besides: %.3f ms\n",
+                points, times.Total, times.Handling, times.Replot, times.Paint, times.WholeWindow);
 }
 
 void LiveFigures()

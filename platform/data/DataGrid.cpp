@@ -5,7 +5,63 @@
 
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QPainter>
 #include <QShortcut>
+#include <QStyledItemDelegate>
+
+#include <utility>
+
+namespace {
+
+// Paints a cell as the grid needs it and no more: background, text, nothing
+// to edit or check. The style's general item painting asks the model for a
+// dozen roles per cell, which made repainting a screen of rows cost more
+// than everything else a live reading does.
+class TGridCellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group =
+                option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (selected) {
+            painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+        } else {
+            const QVariant background = index.data(Qt::BackgroundRole);
+            if (background.isValid())
+                painter->fillRect(option.rect, background.value<QBrush>());
+        }
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            return;
+        // A text drawn at a point skips the line breaking that a text drawn
+        // into a rectangle goes through.
+        const QFontMetrics &metrics = option.fontMetrics;
+        const QRect textRect = option.rect.adjusted(kPadding, 0, -kPadding, 0);
+        QString shown = text;
+        int width = metrics.horizontalAdvance(shown);
+        if (width > textRect.width()) {
+            shown = metrics.elidedText(text, Qt::ElideRight, textRect.width());
+            width = metrics.horizontalAdvance(shown);
+        }
+        const int alignment = index.data(Qt::TextAlignmentRole).toInt();
+        const int x = alignment & Qt::AlignRight ? textRect.right() + 1 - width : textRect.left();
+        const int y = textRect.top() + (textRect.height() - metrics.height()) / 2 + metrics.ascent();
+        painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->save();
+        painter->setClipRect(option.rect, Qt::IntersectClip);
+        painter->drawText(QPoint(x, y), shown);
+        painter->restore();
+    }
+
+private:
+    static constexpr int kPadding = 3;
+};
+
+} // namespace
 
 TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent)
 {
@@ -17,6 +73,8 @@ TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent)
     setShowGrid(true);
     setAlternatingRowColors(false);
     setTabKeyNavigation(false);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setItemDelegate(new TGridCellDelegate(this));
 
     QHeaderView *rows = verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
@@ -51,6 +109,14 @@ void TDBGrid::SetDataSource(TReadingGridModel *source)
     if (!source)
         return;
     connect(source, &QAbstractItemModel::modelReset, this, &TDBGrid::ApplyColumnWidths);
+    const auto wholeLayout = [this] {
+        FWholeLayoutDue = true;
+    };
+    connect(source, &QAbstractItemModel::modelReset, this, wholeLayout);
+    connect(source, &QAbstractItemModel::layoutChanged, this, wholeLayout);
+    connect(source, &QAbstractItemModel::rowsRemoved, this, wholeLayout);
+    connect(source, &QAbstractItemModel::columnsInserted, this, wholeLayout);
+    connect(source, &QAbstractItemModel::columnsRemoved, this, wholeLayout);
     connect(source, &TReadingGridModel::CurrentRowChanged, this, &TDBGrid::FollowCurrentRow);
     ApplyColumnWidths();
 }
@@ -74,6 +140,30 @@ void TDBGrid::FollowCurrentRow(int row)
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     FFollowing = false;
     scrollTo(index);
+}
+
+void TDBGrid::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    QTableView::rowsInserted(parent, start, end);
+    if (parent.isValid() || end != model()->rowCount() - 1)
+        FWholeLayoutDue = true;
+    else if (FAppendedFrom < 0 || start < FAppendedFrom)
+        FAppendedFrom = start;
+}
+
+void TDBGrid::doItemsLayout()
+{
+    const int appendedFrom = std::exchange(FAppendedFrom, -1);
+    if (std::exchange(FWholeLayoutDue, false) || appendedFrom < 0) {
+        QTableView::doItemsLayout();
+        return;
+    }
+    // The rows above the new ones stay where they are; scrolling to the new
+    // current row moves the picture on screen instead of painting it again.
+    updateGeometries();
+    const int top = qMax(0, rowViewportPosition(appendedFrom));
+    if (rowViewportPosition(appendedFrom) < viewport()->height())
+        viewport()->update(0, top, viewport()->width(), viewport()->height() - top);
 }
 
 void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)

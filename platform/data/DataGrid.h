@@ -23,8 +23,14 @@ public:
     // the text in one of its cells, ignoring letter case; false when none does.
     bool FindText(const QString &text);
 
+    // Lays the grid out anew; after rows were only appended it keeps what is
+    // on screen and repaints just the new rows, so a live reading a second
+    // does not repaint the whole grid.
+    void doItemsLayout() override;
+
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
 
 private:
     void ApplyColumnWidths();
@@ -33,4 +39,8 @@ private:
 
     TReadingGridModel *FSource = nullptr;
     bool FFollowing = false;
+    // The first row appended since the last layout, -1 for none; a change
+    // other than appending asks for a whole layout.
+    int FAppendedFrom = -1;
+    bool FWholeLayoutDue = false;
 };

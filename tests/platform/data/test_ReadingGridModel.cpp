@@ -4,6 +4,7 @@
 #include "ReadingTable.h"
 
 #include <QHeaderView>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace {
@@ -113,5 +114,59 @@ TEST_F(GridModel, GridFollowsTheTablesCurrentRowAndTheTableTheGrids)
     EXPECT_EQ(grid.currentIndex().row(), 50);
     EXPECT_FALSE(grid.FindText(QStringLiteral("knots")));
 }
+
+// Appending paints only the new rows and moves the rest on screen; what the
+// screen shows afterwards must be what a full paint of the grid shows, also
+// when rows come in several at a time, change group, or arrive while the
+// user looks at the first rows.
+struct TAppendCase
+{
+    const char *Name;
+    int Batch;
+    bool ScrolledToTop;
+};
+
+void PrintTo(const TAppendCase &appendCase, std::ostream *out)
+{
+    *out << appendCase.Name;
+}
+
+class GridOnScreen : public GridModel, public ::testing::WithParamInterface<TAppendCase>
+{
+};
+
+TEST_P(GridOnScreen, ShowsWhatAFullPaintShows)
+{
+    TDBGrid grid;
+    grid.resize(300, 200);
+    grid.SetDataSource(&model);
+    model.SetOnDrawColumnCell([this](int row, int, QBrush &brush) {
+        if (table.DataGroupIndex(row) == 1)
+            brush = QBrush(QColor(255, 217, 255));
+    });
+    grid.show();
+    for (int i = 0; i < 40;) {
+        for (int n = 0; n < GetParam().Batch; ++n, ++i)
+            Append(i * 1.5, i / 15);
+        model.Flush();
+        QCoreApplication::processEvents();
+        if (GetParam().ScrolledToTop && i == 20)
+            grid.scrollToTop();
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid.currentIndex().row(), 39);
+    EXPECT_TRUE(grid.viewport()->rect().contains(grid.visualRect(model.index(39, 0))));
+    const QImage onScreen =
+            grid.screen()->grabWindow(grid.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage painted = grid.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(onScreen == painted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Appending, GridOnScreen,
+                         ::testing::Values(TAppendCase{"OneAtATime", 1, false},
+                                           TAppendCase{"FiveAtATime", 5, false},
+                                           TAppendCase{"AfterTheUserScrolledToTheTop", 1, true}),
+                         [](const ::testing::TestParamInfo<TAppendCase> &info) { return info.param.Name; });
 
 } // namespace
