@@ -1,0 +1,156 @@
+#include "ufrmConfig.h"
+
+#include "AlignHelper.h"
+#include "uErrorReport.h"
+#include "uOption.h"
+#include "uPublic.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+constexpr int kClientWidth = 437;
+constexpr int kClientHeight = 254;
+
+QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry,
+                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(alignment);
+    label->setGeometry(geometry);
+    return label;
+}
+
+QLineEdit *MakeEdit(QWidget *parent, const char *name, const QRect &geometry, bool readOnly)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setGeometry(geometry);
+    edit->setReadOnly(readOnly);
+    return edit;
+}
+
+} // namespace
+
+TfrmConfig::TfrmConfig(QWidget *owner) : TfrmBusiness(owner)
+{
+    BuildLayout();
+}
+
+void TfrmConfig::BuildLayout()
+{
+    setWindowTitle(QStringLiteral("System config"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(kClientWidth, kClientHeight);
+
+    pcOption = new QTabWidget(this);
+    pcOption->setObjectName(QStringLiteral("pcOption"));
+    pcOption->setGeometry(3, 3, kClientWidth - 6, kClientHeight - 3 - 34);
+    AlignHelper::SetAnchors(pcOption, akLeft | akTop | akRight | akBottom);
+
+    tabOther = new QWidget(pcOption);
+    tabOther->setObjectName(QStringLiteral("tabOther"));
+    pcOption->addTab(tabOther, QStringLiteral("Miscellaneous Option"));
+    // Labels end where their boxes begin, right-aligned as designed.
+    lblCompanyName = MakeLabel(tabOther, "lblCompanyName", QStringLiteral("Company's Name"),
+                               QRect(4, 13, 94, 17), Qt::AlignRight | Qt::AlignVCenter);
+    edtCompanyName = MakeEdit(tabOther, "edtCompanyName", QRect(102, 13, 192, 17), false);
+    lblNumberDecimal =
+            MakeLabel(tabOther, "lblNumberDecimal", QStringLiteral("Number decimal"), QRect(10, 39, 90, 17));
+    edtNumberDecimal = MakeEdit(tabOther, "edtNumberDecimal", QRect(102, 39, 192, 17), true);
+    lblNumberThousand =
+            MakeLabel(tabOther, "lblNumberThousand", QStringLiteral("Number thousand"), QRect(4, 64, 96, 18));
+    edtNumberThousand = MakeEdit(tabOther, "edtNumberThousand", QRect(102, 64, 192, 18), true);
+    lblReceZeroWind = MakeLabel(tabOther, "lblReceZeroWind", QStringLiteral("Receive zero wind"),
+                                QRect(0, 91, 94, 15), Qt::AlignRight | Qt::AlignVCenter);
+    chkReceZeroWind = new QCheckBox(QStringLiteral("Receive"), tabOther);
+    chkReceZeroWind->setObjectName(QStringLiteral("chkReceZeroWind"));
+    chkReceZeroWind->setGeometry(102, 91, 192, 15);
+
+    tabDevice = new QWidget(pcOption);
+    tabDevice->setObjectName(QStringLiteral("tabDevice"));
+    pcOption->addTab(tabDevice, QStringLiteral("Device"));
+    lblVID = MakeLabel(tabDevice, "lblVID", QStringLiteral("VID(hex)"), QRect(54, 20, 52, 18));
+    edtVID = MakeEdit(tabDevice, "edtVID", QRect(109, 20, 193, 18), true);
+    lblPID = MakeLabel(tabDevice, "lblPID", QStringLiteral("PID(hex)"), QRect(54, 46, 52, 17));
+    edtPID = MakeEdit(tabDevice, "edtPID", QRect(109, 46, 193, 17), true);
+
+    btnSave = new QPushButton(QStringLiteral("&Ok"), this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnSave->setGeometry(299, 226, 63, 22);
+    btnSave->setDefault(true);
+    AlignHelper::SetAnchors(btnSave, akRight | akBottom);
+    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setGeometry(368, 226, 63, 22);
+    AlignHelper::SetAnchors(btnCancel, akRight | akBottom);
+
+    connect(btnSave, &QPushButton::clicked, this,
+            [this] { uErrorReport::Guarded([this] { btnSaveClick(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+}
+
+void TfrmConfig::FormCreate(QObject *sender)
+{
+    TfrmBusiness::FormCreate(sender);
+    LoadOptions();
+    pcOption->setCurrentWidget(tabOther);
+}
+
+void TfrmConfig::FormDestroy(QObject *sender)
+{
+    if (TOption *option = FOption) {
+        FOption = nullptr;
+        option->Free();
+    }
+    TfrmBusiness::FormDestroy(sender);
+}
+
+TOption *TfrmConfig::GetOption()
+{
+    if (!FOption)
+        FOption = TOption::Create();
+    return FOption;
+}
+
+QString TfrmConfig::IdentifierText(quint16 value)
+{
+    return QStringLiteral("%1 / %2").arg(value, 4, 16, QLatin1Char('0')).toUpper().arg(value);
+}
+
+void TfrmConfig::LoadOptions()
+{
+    edtCompanyName->setText(GetOption()->CompanyName());
+    chkReceZeroWind->setChecked(GetOption()->ReceZeroWind());
+    edtNumberDecimal->setText(uPublic::LocaleDecimalSeparator);
+    edtNumberThousand->setText(uPublic::LocaleThousandSeparator);
+    edtVID->setText(IdentifierText(GetOption()->VID()));
+    edtPID->setText(IdentifierText(GetOption()->PID()));
+}
+
+bool TfrmConfig::ValidateOptions()
+{
+    return true;
+}
+
+bool TfrmConfig::SaveOptions()
+{
+    if (!ValidateOptions())
+        return false;
+    GetOption()->SetCompanyName(edtCompanyName->text());
+    GetOption()->SetReceZeroWind(chkReceZeroWind->isChecked());
+    GetOption()->Save();
+    return true;
+}
+
+void TfrmConfig::btnSaveClick()
+{
+    if (SaveOptions())
+        SetModalResult(mrOk);
+}

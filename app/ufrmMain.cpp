@@ -1,0 +1,244 @@
+#include "ufrmMain.h"
+
+#include "AlignHelper.h"
+#include "DialogProvider.h"
+#include "HidBackend.h"
+#include "uModule.h"
+#include "uOption.h"
+#include "uPictureControl.h"
+#include "uStatusBar.h"
+#include "ufrmAbout.h"
+#include "ufrmBaseDataView.h"
+#include "ufrmConfig.h"
+#include "ufrmHelp.h"
+
+#include <QAction>
+#include <QPainter>
+#include <QPrinter>
+#include <QShowEvent>
+
+namespace {
+
+const QColor kDisconnectedColor(255, 0, 0);
+const QColor kConnectedColor(0, 0x80, 0);
+constexpr int kStatusTextLeft = 5;
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget *owner) : TfrmBusiness(owner)
+{
+    BuildLayout();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::FormCreate(QObject *sender)
+{
+    TfrmBusiness::FormCreate(sender);
+    FTitle = QStringLiteral("Quorvel");
+    FRequiredModuleTab = true;
+    pcModules->hide();
+    AlignHelper::SetAlign(pcModules, alClient);
+    BuildLanguageMenu();
+    InitMainWindow();
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TfrmMain::InitMainWindow()
+{
+    setWindowTitle(FTitle);
+    SetColor(Qt::white);
+    LoadConfig();
+    StatusBar->SetTag(0);
+    StatusBar->SetPanelText(
+            0, GetLanguageText(QStringLiteral("String.Disconnected"), QStringLiteral("Disconnected")));
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    TfrmBusiness::showEvent(event);
+    if (!event->spontaneous())
+        FormShow(this);
+}
+
+void TfrmMain::FormShow(QObject *)
+{
+    setWindowState(windowState() | Qt::WindowMaximized);
+    imgClient->move(pnlClient->width() - imgClient->width(), pnlClient->height() - imgClient->height());
+    AlignHelper::SetAnchors(imgClient, akRight | akBottom);
+}
+
+void TfrmMain::FormDestroy(QObject *sender)
+{
+    try {
+        SaveLanguage();
+    } catch (...) {
+        // The modules still stop their work and go with the window.
+        ClearModules();
+        TfrmBusiness::FormDestroy(sender);
+        throw;
+    }
+    ClearModules();
+    TfrmBusiness::FormDestroy(sender);
+}
+
+TOption *TfrmMain::GetOption()
+{
+    if (!FOption)
+        FOption = TOption::Create();
+    return FOption;
+}
+
+// ---- presence of the instrument ----------------------------------------------
+
+bool TfrmMain::IsInstrument(const HidDeviceInfo *device)
+{
+    return device && device->VendorID == GetOption()->VID() && device->ProductID == GetOption()->PID();
+}
+
+void TfrmMain::JvHidDeviceControllerTestArrival(const HidDeviceInfo *device)
+{
+    if (IsInstrument(device))
+        FHasDevice = true;
+}
+
+void TfrmMain::JvHidDeviceControllerTestRemoval(const HidDeviceInfo *device)
+{
+    if (IsInstrument(device))
+        FHasDevice = false;
+}
+
+void TfrmMain::StatusBarDrawPanel(TStatusBar *statusBar, int panel, const QRect &rect)
+{
+    QPainter *canvas = statusBar->Canvas();
+    if (panel != 0 || !canvas)
+        return;
+    canvas->setPen(statusBar->Tag() == 0 ? kDisconnectedColor : kConnectedColor);
+    const QFontMetrics metrics = canvas->fontMetrics();
+    const int height = metrics.height();
+    canvas->setClipRect(rect);
+    canvas->drawText(kStatusTextLeft, rect.top() + (rect.height() - height) / 2 + metrics.ascent(),
+                     statusBar->Panel(panel).Text);
+}
+
+// ---- actions ---------------------------------------------------------------------
+
+void TfrmMain::RouteToActiveModule(const std::function<void(TfrmBaseDataView *window)> &operation)
+{
+    TModule *module = GetActiveModule();
+    if (!module)
+        return;
+    auto *window = qobject_cast<TfrmBaseDataView *>(module->Module());
+    if (!window || window->Busy() || window->IsEmpty())
+        return;
+    operation(window);
+}
+
+void TfrmMain::actRealTimeMeasureExecute(QObject *) { }
+
+void TfrmMain::actImportExecute(QObject *) { }
+
+void TfrmMain::actOpenExecute(QObject *) { }
+
+void TfrmMain::actSaveExecute(QObject *)
+{
+    RouteToActiveModule([](TfrmBaseDataView *window) { window->SaveData(); });
+}
+
+void TfrmMain::actExportExecute(QObject *)
+{
+    RouteToActiveModule([](TfrmBaseDataView *window) { window->ExportData(); });
+}
+
+void TfrmMain::actPrintExecute(QObject *)
+{
+    RouteToActiveModule([](TfrmBaseDataView *window) { window->PrintData(); });
+}
+
+void TfrmMain::actPrintSetupExecute(QObject *)
+{
+    DialogProvider::Current().PrinterSetup(this, *FPrinter);
+}
+
+void TfrmMain::actCloseExecute(QObject *)
+{
+    CloseModule(GetActiveModule());
+}
+
+void TfrmMain::actExitExecute(QObject *)
+{
+    close();
+}
+
+void TfrmMain::actConfigExecute(QObject *)
+{
+    ShowDialog(&TfrmBase::CreateInstance<TfrmConfig>, QString());
+}
+
+void TfrmMain::actAboutExecute(QObject *)
+{
+    ShowDialog(&TfrmBase::CreateInstance<TfrmAbout>, QString());
+}
+
+void TfrmMain::actHelpExecute(QObject *)
+{
+    ShowDialog(&TfrmBase::CreateInstance<TfrmHelp>, QString());
+}
+
+bool TfrmMain::ShowDialog(TFormClass dialogClass, const QString &initParams)
+{
+    TfrmBase *dialog = dialogClass(this, nullptr);
+    int result = mrNone;
+    try {
+        if (auto *business = qobject_cast<TfrmBusinessBase *>(dialog))
+            business->SetInitParams(initParams);
+        result = dialog->ShowModal();
+    } catch (...) {
+        dialog->Free();
+        throw;
+    }
+    dialog->Free();
+    return result == mrOk;
+}
+
+void TfrmMain::ActionListUpdate(QAction *, bool &)
+{
+    const int open = static_cast<int>(GetModuleList().size());
+    actClose->setEnabled(open > 0);
+    actCloseAll->setEnabled(actClose->isEnabled());
+
+    bool connected = false;
+    bool ok = false;
+    const QString closeText = GetLanguageText(QStringLiteral("String.Close"), QStringLiteral("Close"));
+    const QString closeAllText =
+            GetLanguageText(QStringLiteral("String.CloseAll"), QStringLiteral("Close all"));
+    TModule *module = GetActiveModule();
+    if (module) {
+        auto *window = qobject_cast<TfrmBaseDataView *>(module->Module());
+        ok = window && !window->Busy() && !window->IsEmpty();
+        actClose->setText(closeText + QStringLiteral(" - ") + module->Title());
+        actCloseAll->setText(QStringLiteral("%1(%2)").arg(closeAllText).arg(open));
+        connected = window && window->Connected();
+    } else {
+        actClose->setText(closeText);
+        actCloseAll->setText(closeAllText);
+    }
+
+    const QString connectedText =
+            GetLanguageText(QStringLiteral("String.Connected"), QStringLiteral("Connected"));
+    if (!FHasDevice) {
+        StatusBar->SetTag(0);
+        StatusBar->SetPanelText(
+                0, GetLanguageText(QStringLiteral("String.Disconnected"), QStringLiteral("Disconnected")));
+    } else if (connected) {
+        StatusBar->SetTag(2);
+        StatusBar->SetPanelText(0, module->Title() + u' ' + connectedText);
+    } else {
+        StatusBar->SetTag(1);
+        StatusBar->SetPanelText(0, connectedText);
+    }
+
+    actSave->setEnabled(ok);
+    actExport->setEnabled(ok);
+    actPrint->setEnabled(ok);
+}
