@@ -1,6 +1,7 @@
 #include "ufrmAbout.h"
 
 #include "AlignHelper.h"
+#include "Button.h"
 #include "ProcessPaths.h"
 #include "uEventLabel.h"
 #include "uFileCommon.h"
@@ -13,7 +14,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLocale>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <sys/sysinfo.h>
@@ -87,12 +87,12 @@ void TfrmAbout::BuildLayout()
             MakeLabel(this, "lblCompanyName", QStringLiteral("Quorvel Instruments"), kLabelLeft, 224);
     lblCompanyName->hide();
 
-    btnClose = new QPushButton(QStringLiteral("&Close"), this);
+    btnClose = new TButton(QStringLiteral("&Close"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setGeometry(422, 260, 73, 25);
     AlignHelper::SetAnchors(btnClose, akTop | akRight);
 
-    connect(btnClose, &QPushButton::clicked, this, &TfrmAbout::btnCloseClick);
+    connect(btnClose, &TButton::clicked, this, &TfrmAbout::btnCloseClick);
     connect(lblEMail, &TEventLabel::Click, this, &TfrmAbout::lblEMailClick);
     for (TEventLabel *link : {lblEMail, lblWebSiteAddress}) {
         connect(link, &TEventLabel::MouseEnter, this, [this, link] { lblWebSiteAddressMouseEnter(link); });

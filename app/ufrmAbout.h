@@ -5,7 +5,7 @@
 
 class QFrame;
 class QLabel;
-class QPushButton;
+class TButton;
 class TEventLabel;
 class TPictureControl;
 
@@ -54,5 +54,5 @@ private:
     QLabel *lblWebSite;
     TEventLabel *lblWebSiteAddress;
     QLabel *lblCompanyName;
-    QPushButton *btnClose;
+    TButton *btnClose;
 };

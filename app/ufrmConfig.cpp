@@ -1,6 +1,8 @@
 #include "ufrmConfig.h"
 
 #include "AlignHelper.h"
+#include "Button.h"
+#include "TabSheet.h"
 #include "uErrorReport.h"
 #include "uOption.h"
 #include "uPublic.h"
@@ -8,7 +10,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTabWidget>
 
 namespace {
@@ -54,9 +55,10 @@ void TfrmConfig::BuildLayout()
     pcOption->setGeometry(3, 3, kClientWidth - 6, kClientHeight - 3 - 34);
     AlignHelper::SetAnchors(pcOption, akLeft | akTop | akRight | akBottom);
 
-    tabOther = new QWidget(pcOption);
+    tabOther = new TTabSheet(this);
     tabOther->setObjectName(QStringLiteral("tabOther"));
-    pcOption->addTab(tabOther, QStringLiteral("Miscellaneous Option"));
+    tabOther->SetCaption(QStringLiteral("Miscellaneous Option"));
+    tabOther->SetPageControl(pcOption);
     // Labels end where their boxes begin, right-aligned as designed.
     lblCompanyName = MakeLabel(tabOther, "lblCompanyName", QStringLiteral("Company's Name"),
                                QRect(4, 13, 94, 17), Qt::AlignRight | Qt::AlignVCenter);
@@ -73,27 +75,28 @@ void TfrmConfig::BuildLayout()
     chkReceZeroWind->setObjectName(QStringLiteral("chkReceZeroWind"));
     chkReceZeroWind->setGeometry(102, 91, 192, 15);
 
-    tabDevice = new QWidget(pcOption);
+    tabDevice = new TTabSheet(this);
     tabDevice->setObjectName(QStringLiteral("tabDevice"));
-    pcOption->addTab(tabDevice, QStringLiteral("Device"));
+    tabDevice->SetCaption(QStringLiteral("Device"));
+    tabDevice->SetPageControl(pcOption);
     lblVID = MakeLabel(tabDevice, "lblVID", QStringLiteral("VID(hex)"), QRect(54, 20, 52, 18));
     edtVID = MakeEdit(tabDevice, "edtVID", QRect(109, 20, 193, 18), true);
     lblPID = MakeLabel(tabDevice, "lblPID", QStringLiteral("PID(hex)"), QRect(54, 46, 52, 17));
     edtPID = MakeEdit(tabDevice, "edtPID", QRect(109, 46, 193, 17), true);
 
-    btnSave = new QPushButton(QStringLiteral("&Ok"), this);
+    btnSave = new TButton(QStringLiteral("&Ok"), this);
     btnSave->setObjectName(QStringLiteral("btnSave"));
     btnSave->setGeometry(299, 226, 63, 22);
-    btnSave->setDefault(true);
+    btnSave->SetDefault(true);
     AlignHelper::SetAnchors(btnSave, akRight | akBottom);
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    btnCancel = new TButton(QStringLiteral("&Cancel"), this);
+    btnCancel->SetCancel(true);
+    btnCancel->SetModalResult(mrCancel);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setGeometry(368, 226, 63, 22);
     AlignHelper::SetAnchors(btnCancel, akRight | akBottom);
 
-    connect(btnSave, &QPushButton::clicked, this,
-            [this] { uErrorReport::Guarded([this] { btnSaveClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    connect(btnSave, &TButton::clicked, this, [this] { uErrorReport::Guarded([this] { btnSaveClick(); }); });
 }
 
 void TfrmConfig::FormCreate(QObject *sender)

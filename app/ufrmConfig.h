@@ -5,9 +5,10 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QTabWidget;
+class TButton;
 class TOption;
+class TTabSheet;
 
 // The Options dialog: edits the company name and whether readings of zero
 // wind are recorded, and shows the user's number separators and the
@@ -40,7 +41,7 @@ private:
     TOption *FOption = nullptr;
 
     QTabWidget *pcOption;
-    QWidget *tabOther;
+    TTabSheet *tabOther;
     QLabel *lblCompanyName;
     QLineEdit *edtCompanyName;
     QLabel *lblNumberDecimal;
@@ -49,11 +50,11 @@ private:
     QLineEdit *edtNumberThousand;
     QLabel *lblReceZeroWind;
     QCheckBox *chkReceZeroWind;
-    QWidget *tabDevice;
+    TTabSheet *tabDevice;
     QLabel *lblVID;
     QLineEdit *edtVID;
     QLabel *lblPID;
     QLineEdit *edtPID;
-    QPushButton *btnSave;
-    QPushButton *btnCancel;
+    TButton *btnSave;
+    TButton *btnCancel;
 };

@@ -1,13 +1,13 @@
 #include "ufrmHelp.h"
 
 #include "AlignHelper.h"
+#include "Button.h"
 #include "uEventLabel.h"
 #include "uLinkLook.h"
 #include "uPictureControl.h"
 #include "uPictures.h"
 
 #include <QLabel>
-#include <QPushButton>
 
 TfrmHelp::TfrmHelp(QWidget *owner) : TfrmBusiness(owner)
 {
@@ -35,12 +35,12 @@ TfrmHelp::TfrmHelp(QWidget *owner) : TfrmBusiness(owner)
     lblEMail->move(192, 74);
     lblEMail->resize(475 - 192 - 8, lblEMail->sizeHint().height());
 
-    btnClose = new QPushButton(QStringLiteral("&Close"), this);
+    btnClose = new TButton(QStringLiteral("&Close"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setGeometry(380, 143, 73, 25);
     AlignHelper::SetAnchors(btnClose, akTop | akRight);
 
-    connect(btnClose, &QPushButton::clicked, this, &TfrmHelp::btnCloseClick);
+    connect(btnClose, &TButton::clicked, this, &TfrmHelp::btnCloseClick);
     connect(lblEMail, &TEventLabel::Click, this, &TfrmHelp::lblEMailClick);
     connect(lblEMail, &TEventLabel::MouseEnter, this, &TfrmHelp::lblEMailMouseEnter);
     connect(lblEMail, &TEventLabel::MouseLeave, this, &TfrmHelp::lblEMailMouseLeave);

@@ -3,7 +3,7 @@
 #include "ufrmBusiness.h"
 
 class QLabel;
-class QPushButton;
+class TButton;
 class TEventLabel;
 class TPictureControl;
 
@@ -24,5 +24,5 @@ private:
     TPictureControl *imgHelp;
     QLabel *lblPrompt;
     TEventLabel *lblEMail;
-    QPushButton *btnClose;
+    TButton *btnClose;
 };

@@ -3,10 +3,11 @@
 #include "AlignHelper.h"
 #include "DialogProvider.h"
 #include "HidBackend.h"
+#include "PropertyAdapter.h"
+#include "StatusBar.h"
 #include "uModule.h"
 #include "uOption.h"
 #include "uPictureControl.h"
-#include "uStatusBar.h"
 #include "ufrmAbout.h"
 #include "ufrmBaseDataView.h"
 #include "ufrmConfig.h"
@@ -15,7 +16,6 @@
 #include <QAction>
 #include <QPainter>
 #include <QPrinter>
-#include <QShowEvent>
 
 namespace {
 
@@ -49,20 +49,14 @@ void TfrmMain::InitMainWindow()
     setWindowTitle(FTitle);
     SetColor(Qt::white);
     LoadConfig();
-    StatusBar->SetTag(0);
+    SetStatusTag(0);
     StatusBar->SetPanelText(
             0, GetLanguageText(QStringLiteral("String.Disconnected"), QStringLiteral("Disconnected")));
 }
 
-void TfrmMain::showEvent(QShowEvent *event)
+void TfrmMain::FormShow(QObject *sender)
 {
-    TfrmBusiness::showEvent(event);
-    if (!event->spontaneous())
-        FormShow(this);
-}
-
-void TfrmMain::FormShow(QObject *)
-{
+    TfrmBusiness::FormShow(sender);
     setWindowState(windowState() | Qt::WindowMaximized);
     imgClient->move(pnlClient->width() - imgClient->width(), pnlClient->height() - imgClient->height());
     AlignHelper::SetAnchors(imgClient, akRight | akBottom);
@@ -108,17 +102,29 @@ void TfrmMain::JvHidDeviceControllerTestRemoval(const HidDeviceInfo *device)
         FHasDevice = false;
 }
 
-void TfrmMain::StatusBarDrawPanel(TStatusBar *statusBar, int panel, const QRect &rect)
+void TfrmMain::StatusBarDrawPanel(TStatusBar *statusBar, int panel, const QRect &rect, QPainter &canvas)
 {
-    QPainter *canvas = statusBar->Canvas();
-    if (panel != 0 || !canvas)
+    if (panel != 0)
         return;
-    canvas->setPen(statusBar->Tag() == 0 ? kDisconnectedColor : kConnectedColor);
-    const QFontMetrics metrics = canvas->fontMetrics();
+    canvas.setPen(StatusTag() == 0 ? kDisconnectedColor : kConnectedColor);
+    const QFontMetrics metrics = canvas.fontMetrics();
     const int height = metrics.height();
-    canvas->setClipRect(rect);
-    canvas->drawText(kStatusTextLeft, rect.top() + (rect.height() - height) / 2 + metrics.ascent(),
-                     statusBar->Panel(panel).Text);
+    canvas.setClipRect(rect);
+    canvas.drawText(kStatusTextLeft, rect.top() + (rect.height() - height) / 2 + metrics.ascent(),
+                    statusBar->PanelText(panel));
+}
+
+int TfrmMain::StatusTag() const
+{
+    return PropertyAdapter::GetValue(PropertyAdapter::Target(StatusBar), QStringLiteral("Tag")).toInt();
+}
+
+void TfrmMain::SetStatusTag(int value)
+{
+    if (StatusTag() == value)
+        return;
+    PropertyAdapter::SetValue(PropertyAdapter::Target(StatusBar), QStringLiteral("Tag"), value);
+    StatusBar->update();
 }
 
 // ---- actions ---------------------------------------------------------------------
@@ -227,14 +233,14 @@ void TfrmMain::ActionListUpdate(QAction *, bool &)
     const QString connectedText =
             GetLanguageText(QStringLiteral("String.Connected"), QStringLiteral("Connected"));
     if (!FHasDevice) {
-        StatusBar->SetTag(0);
+        SetStatusTag(0);
         StatusBar->SetPanelText(
                 0, GetLanguageText(QStringLiteral("String.Disconnected"), QStringLiteral("Disconnected")));
     } else if (connected) {
-        StatusBar->SetTag(2);
+        SetStatusTag(2);
         StatusBar->SetPanelText(0, module->Title() + u' ' + connectedText);
     } else {
-        StatusBar->SetTag(1);
+        SetStatusTag(1);
         StatusBar->SetPanelText(0, connectedText);
     }
 

@@ -15,6 +15,7 @@ class QAction;
 class QActionGroup;
 class QMenu;
 class QMenuBar;
+class QPainter;
 class QPrinter;
 class QToolBar;
 class QToolButton;
@@ -23,6 +24,7 @@ class TModule;
 class TOption;
 class TPictureControl;
 class TStatusBar;
+class TTabSheet;
 class TfrmBaseDataView;
 
 // The main window: menu, tool bar, the module windows in tabs (or stacked on
@@ -50,7 +52,7 @@ public:
     TModule *FindModuleByForm(QWidget *control);
     void CloseModule(TModule *module);
     void FreeModuleTabs();
-    QWidget *NewModuleTab();
+    TTabSheet *NewModuleTab();
     void ModuleFormClosed(QObject *sender);
     // The module opened under exactly this name, or none.
     TModule *GetModule(const QString &moduleName);
@@ -78,12 +80,15 @@ public:
     // ---- presence of the instrument ------------------------------------
     void JvHidDeviceControllerTestArrival(const HidDeviceInfo *device);
     void JvHidDeviceControllerTestRemoval(const HidDeviceInfo *device);
-    void StatusBarDrawPanel(TStatusBar *statusBar, int panel, const QRect &rect);
+    void StatusBarDrawPanel(TStatusBar *statusBar, int panel, const QRect &rect, QPainter &canvas);
+    // The state shown by status panel 0: 0 no instrument, 1 instrument
+    // attached, 2 attached and the active module talking to it.
+    int StatusTag() const;
 
 protected:
     void FormCreate(QObject *sender) override;
+    void FormShow(QObject *sender) override;
     void FormDestroy(QObject *sender) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     using TModules = std::map<QString, std::unique_ptr<TModule>>;
@@ -98,8 +103,8 @@ private:
                        void (TfrmMain::*handler)(QObject *sender));
     QAction *AddMenuItem(QMenu *menu, const char *name, QAction *action);
 
-    void FormShow(QObject *sender);
     void InitMainWindow();
+    void SetStatusTag(int value);
     bool IsInstrument(const HidDeviceInfo *device);
     TModules &GetModules();
     QList<TModule *> &GetModuleList();

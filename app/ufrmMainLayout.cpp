@@ -6,10 +6,10 @@
 #include "AlignHelper.h"
 #include "HidController.h"
 #include "IdleUpdate.h"
+#include "StatusBar.h"
 #include "uErrorReport.h"
 #include "uPictureControl.h"
 #include "uPictures.h"
-#include "uStatusBar.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -38,12 +38,13 @@ void TfrmMain::BuildLayout()
 
     StatusBar = new TStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
-    StatusBar->AddPanel(250, true);
+    StatusBar->AddPanel(250, psOwnerDraw);
     StatusBar->AddPanel(150);
     StatusBar->AddPanel(300);
     StatusBar->move(0, height() - StatusBar->height());
-    StatusBar->SetOnDrawPanel(
-            [this](TStatusBar *bar, int panel, const QRect &rect) { StatusBarDrawPanel(bar, panel, rect); });
+    StatusBar->SetOnDrawPanel([this](TStatusBar *bar, int panel, const QRect &rect, QPainter &canvas) {
+        StatusBarDrawPanel(bar, panel, rect, canvas);
+    });
     AlignHelper::SetAlign(StatusBar, alBottom);
 
     pnlClient = new QWidget(this);
@@ -171,7 +172,7 @@ void TfrmMain::BuildMenu()
     AddMenuItem(mniHelp, "N17", actAbout);
 
     MainMenu->move(0, 0);
-    MainMenu->resize(width(), MainMenu->sizeHint().height());
+    AlignHelper::SetAutoSize(MainMenu, true);
     AlignHelper::SetAlign(MainMenu, alTop);
 }
 
@@ -209,7 +210,7 @@ void TfrmMain::BuildToolBar()
         ToolBar1->addWidget(toolButton);
     }
     ToolBar1->move(0, MainMenu->geometry().bottom() + 1);
-    ToolBar1->resize(width(), ToolBar1->sizeHint().height());
+    AlignHelper::SetAutoSize(ToolBar1, true);
     AlignHelper::SetAlign(ToolBar1, alTop);
 }
 

@@ -4,6 +4,8 @@
 
 #include "AlignHelper.h"
 #include "Exception.h"
+#include "FormFactory.h"
+#include "TabSheet.h"
 #include "uCommon.h"
 #include "uModule.h"
 #include "uPictureControl.h"
@@ -51,7 +53,7 @@ TModule *TfrmMain::OpenModule(const QString &moduleName, TFormClass formClass, i
     }
     auto module = std::make_unique<TModule>();
     module->SetName(moduleName);
-    QWidget *sheet = nullptr;
+    TTabSheet *sheet = nullptr;
     TfrmBase *made = nullptr;
     try {
         if (FRequiredModuleTab) {
@@ -61,14 +63,14 @@ TModule *TfrmMain::OpenModule(const QString &moduleName, TFormClass formClass, i
             made = formClass(this, pnlClient);
         }
     } catch (...) {
-        delete sheet;
+        FormFactory::FreeForm(sheet);
         throw;
     }
     auto *window = qobject_cast<TfrmBusiness *>(made);
     if (!window) {
         if (made)
             made->Free();
-        delete sheet;
+        FormFactory::FreeForm(sheet);
         throw Exception(QStringLiteral("A module window must be a business window"));
     }
     module->SetModule(window);
@@ -79,17 +81,17 @@ TModule *TfrmMain::OpenModule(const QString &moduleName, TFormClass formClass, i
     if (module->Title().isEmpty())
         module->SetTitle(window->Caption());
     if (sheet)
-        pcModules->setTabText(pcModules->indexOf(sheet), module->Title());
+        sheet->SetCaption(module->Title());
     TModule *opened = module.get();
     modules.emplace(moduleName, std::move(module));
     ActivateModule(opened);
     return opened;
 }
 
-QWidget *TfrmMain::NewModuleTab()
+TTabSheet *TfrmMain::NewModuleTab()
 {
-    auto *sheet = new QWidget(pcModules);
-    pcModules->addTab(sheet, QString());
+    auto *sheet = new TTabSheet(this);
+    sheet->SetPageControl(pcModules);
     return sheet;
 }
 
@@ -198,15 +200,10 @@ void TfrmMain::FreeModuleTab(QWidget *sheet)
 {
     if (!sheet)
         return;
-    if (!FirstControl(sheet)) {
-        delete sheet;
-        return;
-    }
-    // A module window that closed itself is freed once its own close
-    // handling has returned; its sheet leaves the tabs now and goes after it.
+    // The sheet leaves the tabs at once; a module window still inside it
+    // that closed itself is freed with it once its close handling returns.
     pcModules->removeTab(pcModules->indexOf(sheet));
-    sheet->hide();
-    sheet->deleteLater();
+    FormFactory::FreeForm(sheet);
 }
 
 void TfrmMain::pcModulesChange()

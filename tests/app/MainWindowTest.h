@@ -7,6 +7,7 @@
 #include "HidSimBus.h"
 #include "LanguageFolderTest.h"
 #include "ScriptedDialogProvider.h"
+#include "StatusBar.h"
 #include "uHidDeviceAccess.h"
 #include "uModule.h"
 #include "uOption.h"
@@ -172,6 +173,9 @@ protected:
     }
 
     QAction *Action(const char *name) { return Component<QAction>(name); }
+
+    // The text of status panel 0.
+    QString StatusText() { return Component<TStatusBar>("StatusBar")->PanelText(0); }
 
     TModule *OpenTestModule(const QString &name)
     {

@@ -115,6 +115,26 @@ TEST_F(OptionsDialog, CancelLeavesTheOptionsButWritesThemBack)
     EXPECT_FALSE(Config().contains("changed"));
 }
 
+TEST_F(OptionsDialog, EnterInTheCompanyNameActsAsOkAndEscAsCancel)
+{
+    EXPECT_TRUE(Show([](QWidget *dialog) {
+        QLineEdit *name = Find<QLineEdit>(dialog, "edtCompanyName");
+        name->setText(QStringLiteral("Enter"));
+        name->setFocus();
+        Key(name, Qt::Key_Return);
+    }));
+    EXPECT_EQ(TOption::Create()->CompanyName(), QStringLiteral("Enter"));
+    TOption::Create()->Free();
+
+    EXPECT_FALSE(Show([](QWidget *dialog) {
+        QLineEdit *name = Find<QLineEdit>(dialog, "edtCompanyName");
+        name->setText(QStringLiteral("Esc"));
+        Key(name, Qt::Key_Escape);
+    }));
+    EXPECT_EQ(TOption::Create()->CompanyName(), QStringLiteral("Enter"));
+    TOption::Create()->Free();
+}
+
 TEST_F(OptionsDialog, FailedWriteIsReportedAndTheDialogStaysOpen)
 {
     // A folder in the place of the settings file cannot be written.

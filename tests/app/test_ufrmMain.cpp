@@ -1,8 +1,8 @@
 #include "MainWindowTest.h"
 
 #include "Components.h"
+#include "StatusBar.h"
 #include "uModule.h"
-#include "uStatusBar.h"
 
 #include <QAction>
 #include <QImage>
@@ -18,14 +18,13 @@ using Presence = MainWindowTest;
 TEST_F(Presence, InstrumentAttachedBeforeStartShowsDisconnectedUntilItsArrivalIsHandled)
 {
     HidSimBus::Instance().PlugNew();
-    TStatusBar *status = Component<TStatusBar>("StatusBar");
-    EXPECT_EQ(status->Panel(0).Text, QStringLiteral("Disconnected"));
-    EXPECT_EQ(status->Tag(), 0);
+    EXPECT_EQ(StatusText(), QStringLiteral("Disconnected"));
+    EXPECT_EQ(Main()->StatusTag(), 0);
 
     ShownMain();
     EXPECT_TRUE(Main()->HasDevice());
-    EXPECT_EQ(status->Panel(0).Text, QStringLiteral("Connected"));
-    EXPECT_EQ(status->Tag(), 1);
+    EXPECT_EQ(StatusText(), QStringLiteral("Connected"));
+    EXPECT_EQ(Main()->StatusTag(), 1);
 }
 
 TEST_F(Presence, DevicesWithOtherIdentifiersChangeNothing)
@@ -54,7 +53,7 @@ TEST_F(Presence, RemovingOneOfTwoInstrumentsShowsDisconnected)
     Settle();
     Update();
     EXPECT_FALSE(Main()->HasDevice());
-    EXPECT_EQ(Component<TStatusBar>("StatusBar")->Panel(0).Text, QStringLiteral("Disconnected"));
+    EXPECT_EQ(StatusText(), QStringLiteral("Disconnected"));
 }
 
 TEST_F(Presence, ConfiguredIdentifiersAreTheOnesLookedFor)
@@ -74,7 +73,7 @@ QColor TextColourOfPanel0(TStatusBar *status)
     QImage picture(status->size(), QImage::Format_RGB32);
     picture.fill(Qt::white);
     status->render(&picture);
-    const QRect panel = status->PanelRect(0);
+    const QRect panel = status->PanelRect(0).adjusted(2, 2, -2, -2);
     for (int y = panel.top(); y <= panel.bottom(); ++y) {
         for (int x = panel.left() + 5; x < panel.left() + 80; ++x) {
             const QColor pixel = picture.pixelColor(x, y);
@@ -210,6 +209,20 @@ TEST_F(Modules, WithoutTabsModulesLieOnTheClientPanelAndCloseInActivationOrder)
     EXPECT_TRUE(Component<QTabWidget>("pcModules")->isHidden());
 }
 
+TEST_F(Modules, ModuleWindowThatClosesItselfIsClosedOnceItsCloseHandlingReturns)
+{
+    OpenTestModule(QStringLiteral("a"));
+    TModule *module = OpenTestModule(QStringLiteral("b"));
+    QPointer<TfrmBusiness> window = module->Module();
+    window->close();
+    EXPECT_EQ(Main()->ModuleList().size(), 1);
+    EXPECT_EQ(Main()->GetModule(QStringLiteral("b")), nullptr);
+    EXPECT_EQ(Component<QTabWidget>("pcModules")->count(), 1);
+    Settle();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(Main()->GetActiveModule(), Main()->GetModule(QStringLiteral("a")));
+}
+
 TEST_F(Modules, ActiveTabWhoseWindowIsNotAModuleGivesNone)
 {
     OpenTestModule(QStringLiteral("a"));
@@ -314,21 +327,20 @@ TEST_F(Actions, StatusNamesTheModuleTalkingToTheInstrument)
     ShownMain();
     TModule *module = Main()->OpenModule(QStringLiteral("live"), &TfrmBase::CreateInstance<TfrmTestModule>, 0,
                                          QStringLiteral("ModuleTitle=Real time measure"));
-    TStatusBar *status = Component<TStatusBar>("StatusBar");
     Update();
-    EXPECT_EQ(status->Panel(0).Text, QStringLiteral("Connected"));
-    EXPECT_EQ(status->Tag(), 1);
+    EXPECT_EQ(StatusText(), QStringLiteral("Connected"));
+    EXPECT_EQ(Main()->StatusTag(), 1);
 
     Window(module)->connected = true;
     Update();
-    EXPECT_EQ(status->Panel(0).Text, QStringLiteral("Real time measure Connected"));
-    EXPECT_EQ(status->Tag(), 2);
+    EXPECT_EQ(StatusText(), QStringLiteral("Real time measure Connected"));
+    EXPECT_EQ(Main()->StatusTag(), 2);
 
     HidSimBus::Instance().Clear();
     Settle();
     Update();
-    EXPECT_EQ(status->Panel(0).Text, QStringLiteral("Disconnected"));
-    EXPECT_EQ(status->Tag(), 0);
+    EXPECT_EQ(StatusText(), QStringLiteral("Disconnected"));
+    EXPECT_EQ(Main()->StatusTag(), 0);
 }
 
 TEST_F(Actions, CloseCaptionsComeFromTheirKeysNotFromTheActionsEntries)
@@ -339,7 +351,7 @@ TEST_F(Actions, CloseCaptionsComeFromTheirKeysNotFromTheActionsEntries)
     PutConfig("[Config]\nlanguage=chinese\n");
     TfrmBusiness::InitializeClass();
     EXPECT_EQ(Action("actClose")->text(), QStringLiteral("X"));
-    EXPECT_EQ(Component<TStatusBar>("StatusBar")->Panel(0).Text, QStringLiteral("未连接"));
+    EXPECT_EQ(StatusText(), QStringLiteral("未连接"));
     OpenTestModule(QStringLiteral("a"));
     Update();
     EXPECT_EQ(Action("actClose")->text(), QStringLiteral("关闭 - Test module"));

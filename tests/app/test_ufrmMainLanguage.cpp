@@ -120,7 +120,8 @@ struct FirstStartCase
 
 void PrintTo(const FirstStartCase &c, std::ostream *os)
 {
-    *os << (c.config ? c.config : "no Config.ini") << ", system language " << c.systemLanguage;
+    *os << (c.config ? QString::fromUtf8(c.config).replace(u'\n', u' ').toStdString() : "no Config.ini")
+        << ", system language " << c.systemLanguage;
 }
 
 class FirstStartTest : public LanguageMenu, public ::testing::WithParamInterface<FirstStartCase>
@@ -164,7 +165,7 @@ struct TabPositionCase
 
 void PrintTo(const TabPositionCase &c, std::ostream *os)
 {
-    *os << c.config;
+    *os << QString::fromUtf8(c.config).replace(u'\n', u' ').toStdString();
 }
 
 class TabPositionTest : public LanguageMenu, public ::testing::WithParamInterface<TabPositionCase>
