@@ -3,6 +3,7 @@
 #include "AlignHelper.h"
 #include "DialogProvider.h"
 #include "HidBackend.h"
+#include "HidController.h"
 #include "PropertyAdapter.h"
 #include "StatusBar.h"
 #include "uModule.h"
@@ -98,8 +99,15 @@ void TfrmMain::JvHidDeviceControllerTestArrival(const HidDeviceInfo *device)
 
 void TfrmMain::JvHidDeviceControllerTestRemoval(const HidDeviceInfo *device)
 {
-    if (IsInstrument(device))
-        FHasDevice = false;
+    if (!IsInstrument(device))
+        return;
+    // Another instrument that is still attached keeps the status connected,
+    // as the link goes on reading it.
+    FHasDevice = false;
+    for (int index = 0; index < JvHidDeviceControllerTest->Count(); ++index) {
+        if (IsInstrument(&JvHidDeviceControllerTest->DeviceInfo(index)))
+            FHasDevice = true;
+    }
 }
 
 void TfrmMain::StatusBarDrawPanel(TStatusBar *statusBar, int panel, const QRect &rect, QPainter &canvas)

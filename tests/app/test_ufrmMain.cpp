@@ -43,13 +43,18 @@ TEST_F(Presence, DevicesWithOtherIdentifiersChangeNothing)
     EXPECT_TRUE(Main()->HasDevice());
 }
 
-TEST_F(Presence, RemovingOneOfTwoInstrumentsShowsDisconnected)
+TEST_F(Presence, RemovingOneOfTwoInstrumentsKeepsConnectedUntilTheLastGoes)
 {
-    HidSimBus::Instance().PlugNew();
+    auto first = HidSimBus::Instance().PlugNew();
     auto second = HidSimBus::Instance().PlugNew();
     ShownMain();
     ASSERT_TRUE(Main()->HasDevice());
     HidSimBus::Instance().Unplug(second);
+    Settle();
+    Update();
+    EXPECT_TRUE(Main()->HasDevice());
+    EXPECT_EQ(StatusText(), QStringLiteral("Connected"));
+    HidSimBus::Instance().Unplug(first);
     Settle();
     Update();
     EXPECT_FALSE(Main()->HasDevice());
