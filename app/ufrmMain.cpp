@@ -12,10 +12,13 @@
 #include "ufrmAbout.h"
 #include "ufrmBaseDataView.h"
 #include "ufrmConfig.h"
+#include "ufrmDataView.h"
 #include "ufrmHelp.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 
 namespace {
@@ -152,7 +155,17 @@ void TfrmMain::actRealTimeMeasureExecute(QObject *) { }
 
 void TfrmMain::actImportExecute(QObject *) { }
 
-void TfrmMain::actOpenExecute(QObject *) { }
+void TfrmMain::actOpenExecute(QObject *)
+{
+    TModule *module =
+            OpenModule(QStringLiteral("actOpen"), &TfrmBase::CreateInstance<TfrmDataView>, 2, QString());
+    const QPointer<TfrmBusiness> window = module->Module();
+    // The data view is drawn before the dialog covers it.
+    QCoreApplication::processEvents();
+    auto *view = qobject_cast<TfrmDataView *>(window.data());
+    if (view && !view->Busy())
+        view->OpenData();
+}
 
 void TfrmMain::actSaveExecute(QObject *)
 {

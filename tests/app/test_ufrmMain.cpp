@@ -3,6 +3,7 @@
 #include "Components.h"
 #include "StatusBar.h"
 #include "uModule.h"
+#include "ufrmDataView.h"
 
 #include <QAction>
 #include <QImage>
@@ -377,6 +378,43 @@ TEST_F(Actions, MenuAndToolBarFollowTheirActions)
     item->trigger();
     EXPECT_TRUE(Main()->ModuleList().isEmpty());
     EXPECT_EQ(Component<QAction>("mniRealTimeMeasure")->text(), QStringLiteral("&Real Time Measure"));
+}
+
+TEST_F(Actions, OpenWithoutADataViewMakesAnEmptyOneThatStaysWhenTheDialogIsCancelled)
+{
+    Action("actOpen")->trigger();
+    TModule *module = Main()->GetModule(QStringLiteral("actOpen"));
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->Title(), QStringLiteral("Data View"));
+    EXPECT_EQ(module->ImageIndex(), 2);
+    ASSERT_EQ(dialogs->Questions().size(), 1);
+    EXPECT_EQ(dialogs->LastQuestion().kind, TScriptedDialogProvider::TKind::OpenFile);
+    auto *view = qobject_cast<TfrmDataView *>(module->Module());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->IsEmpty());
+    Update();
+    EXPECT_FALSE(Action("actSave")->isEnabled());
+}
+
+TEST_F(Actions, EveryOpenedFileGoesIntoTheOneDataViewAsANewGroup)
+{
+    const QString file = dir.filePath(QStringLiteral("readings.ane"));
+    {
+        TfrmDataView *source = TfrmBase::Create<TfrmDataView>(nullptr);
+        for (int i = 0; i < 3; ++i)
+            source->AppendData(QStringLiteral("m/s"), QStringLiteral("VEL"), QString(), 1.5 + i);
+        ASSERT_TRUE(source->SaveData(file, -1));
+        source->Free();
+    }
+    dialogs->AnswerFile(file);
+    dialogs->AnswerFile(file);
+    Action("actOpen")->trigger();
+    Action("actOpen")->trigger();
+    EXPECT_EQ(Main()->ModuleList().size(), 1);
+    auto *view = qobject_cast<TfrmDataView *>(Main()->GetModule(QStringLiteral("actOpen"))->Module());
+    EXPECT_EQ(view->RecordCount(), 6);
+    Update();
+    EXPECT_TRUE(Action("actSave")->isEnabled());
 }
 
 TEST_F(Actions, PrintSetupAsksThePrinterSetUp)
