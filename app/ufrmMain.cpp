@@ -14,6 +14,8 @@
 #include "ufrmConfig.h"
 #include "ufrmDataView.h"
 #include "ufrmHelp.h"
+#include "ufrmImport.h"
+#include "ufrmRealTimeMeasure.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -151,14 +153,21 @@ void TfrmMain::RouteToActiveModule(const std::function<void(TfrmBaseDataView *wi
     operation(window);
 }
 
-void TfrmMain::actRealTimeMeasureExecute(QObject *) { }
+void TfrmMain::actRealTimeMeasureExecute(QObject *)
+{
+    OpenModule(actRealTimeMeasure->objectName(), &TfrmBase::CreateInstance<TfrmRealTimeMeasure>, 0,
+               QString());
+}
 
-void TfrmMain::actImportExecute(QObject *) { }
+void TfrmMain::actImportExecute(QObject *)
+{
+    OpenModule(actImport->objectName(), &TfrmBase::CreateInstance<TfrmImport>, 1, QString());
+}
 
 void TfrmMain::actOpenExecute(QObject *)
 {
     TModule *module =
-            OpenModule(QStringLiteral("actOpen"), &TfrmBase::CreateInstance<TfrmDataView>, 2, QString());
+            OpenModule(actOpen->objectName(), &TfrmBase::CreateInstance<TfrmDataView>, 2, QString());
     const QPointer<TfrmBusiness> window = module->Module();
     // The data view is drawn before the dialog covers it.
     QCoreApplication::processEvents();

@@ -220,6 +220,8 @@ void TfrmMain::BuildPageControl()
     pcModules->setObjectName(QStringLiteral("pcModules"));
     pcModules->setTabsClosable(true);
     pcModules->setElideMode(Qt::ElideNone);
+    // The tabs cover the client picture beneath them, their bar included.
+    pcModules->setAutoFillBackground(true);
 
     // The tab-list button: a menu of every open tab.
     FTabListButton = new QToolButton(pcModules);

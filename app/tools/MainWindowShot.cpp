@@ -4,8 +4,11 @@
 //     QUORVEL_HID=sim QT_QPA_PLATFORM=offscreen ./build/app/quorvel_shot shot.png
 // (or under Xvfb with the xcb platform).
 #include "uApplication.h"
+#include "uModule.h"
 #include "ufrmMain.h"
+#include "ufrmRealTimeMeasure.h"
 
+#include <QAction>
 #include <QTimer>
 
 #include <cstdio>
@@ -20,9 +23,13 @@ int main(int argc, char *argv[])
     TApplication::InitializeUnits();
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     TfrmMain *mainForm = TfrmBase::Create<TfrmMain>(nullptr);
-    mainForm->resize(1280, 800);
     mainForm->show();
-    const int seconds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 4;
+    mainForm->findChild<QAction *>(QStringLiteral("actRealTimeMeasure"))->trigger();
+    auto *live = qobject_cast<TfrmRealTimeMeasure *>(mainForm->GetActiveModule()->Module());
+    // The simulated instrument is attached once the first device notice has
+    // been handled.
+    QTimer::singleShot(300, live, [live] { live->Start(); });
+    const int seconds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 8;
     const QString fileName = QString::fromLocal8Bit(argv[1]);
     bool saved = false;
     QTimer::singleShot(seconds * 1000, mainForm, [&] {

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QImage>
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -81,6 +82,23 @@ public:
 public Q_SLOTS:
     void Open(const QUrl &url) { opened.append(url); }
 };
+
+// Panel 0 drawn into a picture: red without the instrument, green with it.
+inline QColor TextColourOfPanel0(TStatusBar *status)
+{
+    QImage picture(status->size(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    status->render(&picture);
+    const QRect panel = status->PanelRect(0).adjusted(2, 2, -2, -2);
+    for (int y = panel.top(); y <= panel.bottom(); ++y) {
+        for (int x = panel.left() + 5; x < panel.left() + 80; ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            if (pixel.saturation() > 150)
+                return pixel;
+        }
+    }
+    return QColor();
+}
 
 // Runs `step` on the modal window once it is shown (ShowModal waits in its
 // own event loop meanwhile).

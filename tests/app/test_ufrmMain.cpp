@@ -73,23 +73,6 @@ TEST_F(Presence, ConfiguredIdentifiersAreTheOnesLookedFor)
     EXPECT_TRUE(Main()->HasDevice());
 }
 
-// Panel 0 drawn into a picture: red without the instrument, green with it.
-QColor TextColourOfPanel0(TStatusBar *status)
-{
-    QImage picture(status->size(), QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    status->render(&picture);
-    const QRect panel = status->PanelRect(0).adjusted(2, 2, -2, -2);
-    for (int y = panel.top(); y <= panel.bottom(); ++y) {
-        for (int x = panel.left() + 5; x < panel.left() + 80; ++x) {
-            const QColor pixel = picture.pixelColor(x, y);
-            if (pixel.saturation() > 150)
-                return pixel;
-        }
-    }
-    return QColor();
-}
-
 TEST_F(Presence, StatusTextIsRedWithoutTheInstrumentAndGreenWithIt)
 {
     TStatusBar *status = Component<TStatusBar>("StatusBar");
