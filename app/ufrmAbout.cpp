@@ -3,9 +3,9 @@
 #include "AlignHelper.h"
 #include "Button.h"
 #include "ProcessPaths.h"
+#include "uDialogCommon.h"
 #include "uEventLabel.h"
 #include "uFileCommon.h"
-#include "uLinkLook.h"
 #include "uPictureControl.h"
 #include "uPictures.h"
 #include "uPublic.h"
@@ -44,10 +44,7 @@ TfrmAbout::TfrmAbout(QWidget *owner) : TfrmBusiness(owner)
 
 void TfrmAbout::BuildLayout()
 {
-    setWindowTitle(QStringLiteral("About Quorvel"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(kClientWidth, kClientHeight);
+    uDialogCommon::SetUpDialog(this, QStringLiteral("About Quorvel"), kClientWidth, kClientHeight);
 
     pnlLeft = new QFrame(this);
     pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
@@ -64,7 +61,7 @@ void TfrmAbout::BuildLayout()
 
     lblSystemTitle = MakeLabel(this, "lblSystemTitle", QStringLiteral("lblSystemTitle"), kLabelLeft, 24);
     lblVersion = MakeLabel(this, "lblVersion", QStringLiteral("lblVersion"), kLabelLeft, 56);
-    lblEMail = MakeLabel<TEventLabel>(this, "lblEMail", uLinkLook::SupportAddress(), kLabelLeft, 80);
+    lblEMail = MakeLabel<TEventLabel>(this, "lblEMail", uDialogCommon::SupportAddress(), kLabelLeft, 80);
     lblEMail->resize(lblEMail->sizeHint());
     lblCopyright = MakeLabel(this, "lblCopyright", QStringLiteral("lblCopyright"), kLabelLeft, 104);
 
@@ -87,10 +84,7 @@ void TfrmAbout::BuildLayout()
             MakeLabel(this, "lblCompanyName", QStringLiteral("Quorvel Instruments"), kLabelLeft, 224);
     lblCompanyName->hide();
 
-    btnClose = new TButton(QStringLiteral("&Close"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setGeometry(422, 260, 73, 25);
-    AlignHelper::SetAnchors(btnClose, akTop | akRight);
+    btnClose = uDialogCommon::MakeCloseButton(this, QRect(422, 260, 73, 25));
 
     connect(btnClose, &TButton::clicked, this, &TfrmAbout::btnCloseClick);
     connect(lblEMail, &TEventLabel::Click, this, &TfrmAbout::lblEMailClick);
@@ -192,15 +186,15 @@ void TfrmAbout::btnCloseClick()
 
 void TfrmAbout::lblEMailClick()
 {
-    uLinkLook::OpenMail(lblEMail->text());
+    uDialogCommon::OpenMail(lblEMail->text());
 }
 
 void TfrmAbout::lblWebSiteAddressMouseEnter(TEventLabel *label)
 {
-    uLinkLook::Hover(label);
+    uDialogCommon::Hover(label);
 }
 
 void TfrmAbout::lblWebSiteAddressMouseLeave(TEventLabel *label)
 {
-    uLinkLook::Unhover(label);
+    uDialogCommon::Unhover(label);
 }

@@ -3,6 +3,7 @@
 #include "AlignHelper.h"
 #include "Button.h"
 #include "TabSheet.h"
+#include "uDialogCommon.h"
 #include "uErrorReport.h"
 #include "uOption.h"
 #include "uPublic.h"
@@ -45,10 +46,7 @@ TfrmConfig::TfrmConfig(QWidget *owner) : TfrmBusiness(owner)
 
 void TfrmConfig::BuildLayout()
 {
-    setWindowTitle(QStringLiteral("System config"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(kClientWidth, kClientHeight);
+    uDialogCommon::SetUpDialog(this, QStringLiteral("System config"), kClientWidth, kClientHeight);
 
     pcOption = new QTabWidget(this);
     pcOption->setObjectName(QStringLiteral("pcOption"));

@@ -2,8 +2,8 @@
 
 #include "AlignHelper.h"
 #include "Button.h"
+#include "uDialogCommon.h"
 #include "uEventLabel.h"
-#include "uLinkLook.h"
 #include "uPictureControl.h"
 #include "uPictures.h"
 
@@ -11,10 +11,7 @@
 
 TfrmHelp::TfrmHelp(QWidget *owner) : TfrmBusiness(owner)
 {
-    setWindowTitle(QStringLiteral("Quorvel Help"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(475, 184);
+    uDialogCommon::SetUpDialog(this, QStringLiteral("Quorvel Help"), 475, 184);
 
     imgHelp = new TPictureControl(this);
     imgHelp->setObjectName(QStringLiteral("imgHelp"));
@@ -30,15 +27,12 @@ TfrmHelp::TfrmHelp(QWidget *owner) : TfrmBusiness(owner)
     lblPrompt->setWordWrap(true);
     lblPrompt->setGeometry(168, 40, 288, 24);
 
-    lblEMail = new TEventLabel(uLinkLook::SupportAddress(), this);
+    lblEMail = new TEventLabel(uDialogCommon::SupportAddress(), this);
     lblEMail->setObjectName(QStringLiteral("lblEMail"));
     lblEMail->move(192, 74);
     lblEMail->resize(475 - 192 - 8, lblEMail->sizeHint().height());
 
-    btnClose = new TButton(QStringLiteral("&Close"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setGeometry(380, 143, 73, 25);
-    AlignHelper::SetAnchors(btnClose, akTop | akRight);
+    btnClose = uDialogCommon::MakeCloseButton(this, QRect(380, 143, 73, 25));
 
     connect(btnClose, &TButton::clicked, this, &TfrmHelp::btnCloseClick);
     connect(lblEMail, &TEventLabel::Click, this, &TfrmHelp::lblEMailClick);
@@ -53,15 +47,15 @@ void TfrmHelp::btnCloseClick()
 
 void TfrmHelp::lblEMailClick()
 {
-    uLinkLook::OpenMail(lblEMail->text());
+    uDialogCommon::OpenMail(lblEMail->text());
 }
 
 void TfrmHelp::lblEMailMouseEnter()
 {
-    uLinkLook::Hover(lblEMail);
+    uDialogCommon::Hover(lblEMail);
 }
 
 void TfrmHelp::lblEMailMouseLeave()
 {
-    uLinkLook::Unhover(lblEMail);
+    uDialogCommon::Unhover(lblEMail);
 }

@@ -7,6 +7,7 @@
 #include "HidDevice.h"
 #include "HidSimAnemometer.h"
 #include "HidSimBus.h"
+#include "IdleLoop.h"
 #include "ProcessPaths.h"
 #include "uHidDeviceAccess.h"
 
@@ -23,29 +24,12 @@
 
 namespace {
 
-double CpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
 void Measure(const char *name, int seconds, const std::function<void()> &setUp,
              const std::function<void()> &tearDown)
 {
     setUp();
     QCoreApplication::processEvents();
-    const double cpuBefore = CpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    QEventLoop loop;
-    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
-    loop.exec();
-    const double cpu = CpuSeconds() - cpuBefore;
-    const double elapsed = static_cast<double>(wall.elapsed()) / 1000.0;
-    std::printf("%-52s wall %6.2f s  cpu %8.3f ms  (%.4f %% of one core)\n", name, elapsed, cpu * 1000.0,
-                100.0 * cpu / elapsed);
-    std::fflush(stdout);
+    IdleLoop::Measure(name, seconds);
     tearDown();
 }
 

@@ -11,14 +11,13 @@
 // over the idle seconds (10 by default).
 #include "HidBackend.h"
 #include "HidSimBus.h"
+#include "IdleLoop.h"
 #include "ProcessPaths.h"
 #include "uApplication.h"
-#include "uOption.h"
 #include "ufrmMain.h"
 
 #include <QAction>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
@@ -37,13 +36,6 @@ qint64 MonotonicNs()
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<qint64>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
-double CpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 // Milliseconds from exec to the first paint; negative when the run failed.
@@ -111,16 +103,7 @@ void MeasureIdle(int seconds)
     QTimer::singleShot(500, &settle, &QEventLoop::quit);
     settle.exec();
 
-    const double cpuBefore = CpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    QEventLoop loop;
-    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
-    loop.exec();
-    const double cpu = CpuSeconds() - cpuBefore;
-    const double elapsed = static_cast<double>(wall.elapsed()) / 1000.0;
-    std::printf("idle, live module open, not measuring: wall %.2f s  cpu %.3f ms  (%.4f %% of one core)\n",
-                elapsed, cpu * 1000.0, 100.0 * cpu / elapsed);
+    IdleLoop::Measure("idle, live module open, not measuring", seconds);
     mainForm->Free();
 }
 

@@ -14,10 +14,12 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QRadialGradient>
 #include <QtMath>
 
 #include <cstdio>
+#include <initializer_list>
 #include <jpeglib.h>
 
 namespace {
@@ -237,6 +239,15 @@ QImage HelpPicture()
 
 // ---- tool images, 24 x 24 -------------------------------------------------
 
+// A closed outline through the points.
+QPainterPath Polygon(std::initializer_list<QPointF> points)
+{
+    QPainterPath path;
+    path.addPolygon(QPolygonF(QList<QPointF>(points)));
+    path.closeSubpath();
+    return path;
+}
+
 QPen Outline(const QColor &color, double width = 1.2)
 {
     return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -265,15 +276,13 @@ void DrawGauge(QPainter &p)
 
 void DrawArrowDown(QPainter &p, const QColor &color, double x, double top, double bottom)
 {
-    QPainterPath arrow;
-    arrow.moveTo(x - 2.5, top);
-    arrow.lineTo(x + 2.5, top);
-    arrow.lineTo(x + 2.5, bottom - 6);
-    arrow.lineTo(x + 6, bottom - 6);
-    arrow.lineTo(x, bottom);
-    arrow.lineTo(x - 6, bottom - 6);
-    arrow.lineTo(x - 2.5, bottom - 6);
-    arrow.closeSubpath();
+    const QPainterPath arrow = Polygon({{x - 2.5, top},
+                                        {x + 2.5, top},
+                                        {x + 2.5, bottom - 6},
+                                        {x + 6, bottom - 6},
+                                        {x, bottom},
+                                        {x - 6, bottom - 6},
+                                        {x - 2.5, bottom - 6}});
     p.setBrush(color);
     p.setPen(Outline(color.darker(150), 1));
     p.drawPath(arrow);
@@ -295,25 +304,13 @@ void DrawFolder(QPainter &p)
     const QColor back(0xd9, 0xa4, 0x2b);
     p.setPen(Outline(back.darker(140)));
     p.setBrush(back);
-    QPainterPath rear;
-    rear.moveTo(2, 5);
-    rear.lineTo(9, 5);
-    rear.lineTo(11, 7);
-    rear.lineTo(20, 7);
-    rear.lineTo(20, 20);
-    rear.lineTo(2, 20);
-    rear.closeSubpath();
+    const QPainterPath rear = Polygon({{2, 5}, {9, 5}, {11, 7}, {20, 7}, {20, 20}, {2, 20}});
     p.drawPath(rear);
     QLinearGradient front(0, 10, 0, 20);
     front.setColorAt(0, QColor(0xff, 0xdc, 0x6a));
     front.setColorAt(1, QColor(0xf2, 0xb8, 0x33));
     p.setBrush(front);
-    QPainterPath flap;
-    flap.moveTo(5, 10);
-    flap.lineTo(23, 10);
-    flap.lineTo(20, 20);
-    flap.lineTo(2, 20);
-    flap.closeSubpath();
+    const QPainterPath flap = Polygon({{5, 10}, {23, 10}, {20, 20}, {2, 20}});
     p.drawPath(flap);
 }
 
@@ -321,13 +318,7 @@ void DrawDisk(QPainter &p)
 {
     p.setBrush(QColor(0x2f, 0x5f, 0xa8));
     p.setPen(Outline(kDeepBlue));
-    QPainterPath disk;
-    disk.moveTo(3, 3);
-    disk.lineTo(18, 3);
-    disk.lineTo(21, 6);
-    disk.lineTo(21, 21);
-    disk.lineTo(3, 21);
-    disk.closeSubpath();
+    const QPainterPath disk = Polygon({{3, 3}, {18, 3}, {21, 6}, {21, 21}, {3, 21}});
     p.drawPath(disk);
     p.setBrush(QColor(0xe9, 0xee, 0xf3));
     p.setPen(Qt::NoPen);
@@ -353,15 +344,8 @@ void DrawSheet(QPainter &p)
     for (double y = 11; y < 20; y += 3)
         p.drawLine(QPointF(3, y), QPointF(16, y));
     p.drawLine(QPointF(8, 8), QPointF(8, 20));
-    QPainterPath arrow;
-    arrow.moveTo(12, 12);
-    arrow.lineTo(17, 12);
-    arrow.lineTo(17, 9);
-    arrow.lineTo(23, 14.5);
-    arrow.lineTo(17, 20);
-    arrow.lineTo(17, 17);
-    arrow.lineTo(12, 17);
-    arrow.closeSubpath();
+    const QPainterPath arrow =
+            Polygon({{12, 12}, {17, 12}, {17, 9}, {23, 14.5}, {17, 20}, {17, 17}, {12, 17}});
     p.setBrush(QColor(0x2e, 0xa0, 0x4f));
     p.setPen(Outline(QColor(0x17, 0x5c, 0x2c), 1));
     p.drawPath(arrow);

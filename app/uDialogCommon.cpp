@@ -1,11 +1,31 @@
-#include "uLinkLook.h"
+#include "uDialogCommon.h"
+
+#include "AlignHelper.h"
+#include "Button.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QUrl>
 
-namespace uLinkLook {
+namespace uDialogCommon {
+
+void SetUpDialog(QWidget *window, const QString &caption, int clientWidth, int clientHeight)
+{
+    window->setWindowTitle(caption);
+    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    window->setFixedSize(clientWidth, clientHeight);
+}
+
+TButton *MakeCloseButton(QWidget *window, const QRect &geometry)
+{
+    auto *button = new TButton(QStringLiteral("&Close"), window);
+    button->setObjectName(QStringLiteral("btnClose"));
+    button->setGeometry(geometry);
+    AlignHelper::SetAnchors(button, akTop | akRight);
+    return button;
+}
 
 QString SupportAddress()
 {
@@ -39,4 +59,4 @@ void OpenMail(const QString &address)
     QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + address.trimmed(), QUrl::TolerantMode));
 }
 
-} // namespace uLinkLook
+} // namespace uDialogCommon
