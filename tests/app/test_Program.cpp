@@ -178,6 +178,23 @@ TEST_F(Program, MeasureSaveOpenExportPrintTranslateAndClose)
         EXPECT_TRUE(config.contains(key)) << key << "\n" << config.constData();
 }
 
+TEST_F(Program, ClosingTheMainWindowWhileMeasuringAsksNothingAndStopsTheMeasurement)
+{
+    HidSimBus::Instance().PlugNew()->SetReading(kReading);
+    TfrmMain *main = ShownMain();
+    Action("actRealTimeMeasure")->trigger();
+    auto *live = qobject_cast<TfrmRealTimeMeasure *>(main->GetActiveModule()->Module());
+    ASSERT_TRUE(live->Start());
+    ASSERT_TRUE(uHidDeviceAccess::HidBusy);
+    QPointer<TfrmRealTimeMeasure> window = live;
+    Action("actExit")->trigger();
+    main->Free();
+    FMain = nullptr;
+    EXPECT_TRUE(window.isNull());
+    EXPECT_FALSE(uHidDeviceAccess::HidBusy);
+    EXPECT_TRUE(dialogs->Questions().isEmpty());
+}
+
 } // namespace
 
 #include "moc_MainWindowTest.cpp"
