@@ -18,12 +18,12 @@ namespace {
 constexpr int kClientWidth = 437;
 constexpr int kClientHeight = 254;
 
-QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry,
-                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+// Labels end where their boxes begin; a wider font grows them to the left.
+QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
-    label->setAlignment(alignment);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setGeometry(geometry);
     return label;
 }
@@ -57,18 +57,17 @@ void TfrmConfig::BuildLayout()
     tabOther->setObjectName(QStringLiteral("tabOther"));
     tabOther->SetCaption(QStringLiteral("Miscellaneous Option"));
     tabOther->SetPageControl(pcOption);
-    // Labels end where their boxes begin, right-aligned as designed.
-    lblCompanyName = MakeLabel(tabOther, "lblCompanyName", QStringLiteral("Company's Name"),
-                               QRect(4, 13, 94, 17), Qt::AlignRight | Qt::AlignVCenter);
+    lblCompanyName =
+            MakeLabel(tabOther, "lblCompanyName", QStringLiteral("Company's Name"), QRect(0, 13, 99, 17));
     edtCompanyName = MakeEdit(tabOther, "edtCompanyName", QRect(102, 13, 192, 17), false);
     lblNumberDecimal =
-            MakeLabel(tabOther, "lblNumberDecimal", QStringLiteral("Number decimal"), QRect(10, 39, 90, 17));
+            MakeLabel(tabOther, "lblNumberDecimal", QStringLiteral("Number decimal"), QRect(0, 39, 99, 17));
     edtNumberDecimal = MakeEdit(tabOther, "edtNumberDecimal", QRect(102, 39, 192, 17), true);
     lblNumberThousand =
-            MakeLabel(tabOther, "lblNumberThousand", QStringLiteral("Number thousand"), QRect(4, 64, 96, 18));
+            MakeLabel(tabOther, "lblNumberThousand", QStringLiteral("Number thousand"), QRect(0, 64, 99, 18));
     edtNumberThousand = MakeEdit(tabOther, "edtNumberThousand", QRect(102, 64, 192, 18), true);
-    lblReceZeroWind = MakeLabel(tabOther, "lblReceZeroWind", QStringLiteral("Receive zero wind"),
-                                QRect(0, 91, 94, 15), Qt::AlignRight | Qt::AlignVCenter);
+    lblReceZeroWind =
+            MakeLabel(tabOther, "lblReceZeroWind", QStringLiteral("Receive zero wind"), QRect(0, 91, 99, 15));
     chkReceZeroWind = new QCheckBox(QStringLiteral("Receive"), tabOther);
     chkReceZeroWind->setObjectName(QStringLiteral("chkReceZeroWind"));
     chkReceZeroWind->setGeometry(102, 91, 192, 15);
@@ -77,9 +76,9 @@ void TfrmConfig::BuildLayout()
     tabDevice->setObjectName(QStringLiteral("tabDevice"));
     tabDevice->SetCaption(QStringLiteral("Device"));
     tabDevice->SetPageControl(pcOption);
-    lblVID = MakeLabel(tabDevice, "lblVID", QStringLiteral("VID(hex)"), QRect(54, 20, 52, 18));
+    lblVID = MakeLabel(tabDevice, "lblVID", QStringLiteral("VID(hex)"), QRect(0, 20, 106, 18));
     edtVID = MakeEdit(tabDevice, "edtVID", QRect(109, 20, 193, 18), true);
-    lblPID = MakeLabel(tabDevice, "lblPID", QStringLiteral("PID(hex)"), QRect(54, 46, 52, 17));
+    lblPID = MakeLabel(tabDevice, "lblPID", QStringLiteral("PID(hex)"), QRect(0, 46, 106, 17));
     edtPID = MakeEdit(tabDevice, "edtPID", QRect(109, 46, 193, 17), true);
 
     btnSave = new TButton(QStringLiteral("&Ok"), this);
