@@ -1,11 +1,14 @@
 #include "Chart.h"
 
+#include <utility>
+
 #include "ChartPrinting.h"
 #include "DateTimeTicker.h"
 #include "Exception.h"
 
 #include <QPainter>
 #include <QPrinter>
+#include <QTimer>
 #include <qdrawutil.h>
 
 #include <cmath>
@@ -161,6 +164,9 @@ void TChartAxis::FitTicks(int pixels)
 
 TChart::TChart(QWidget *parent) : QCustomPlot(parent)
 {
+    // Paint buffers of no size cannot be drawn into; a chart laid out to no
+    // height keeps one pixel.
+    setMinimumSize(1, 1);
     setAutoFillBackground(true);
     setBackground(palette().brush(QPalette::Window));
     axisRect()->setBackground(Qt::white);
@@ -198,7 +204,32 @@ TFastLineSeries *TChart::AddSeries(const QColor &color)
 
 void TChart::Changed()
 {
-    replot(QCustomPlot::rpQueuedReplot);
+    // Many changes in one pass of the event loop make one replot.
+    if (std::exchange(FReplotQueued, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        FReplotQueued = false;
+        ReplotWhenDrawable();
+    });
+}
+
+bool TChart::Drawable() const
+{
+    return isVisible();
+}
+
+void TChart::ReplotWhenDrawable()
+{
+    FReplotPending = !Drawable();
+    if (!FReplotPending)
+        replot();
+}
+
+void TChart::showEvent(QShowEvent *event)
+{
+    QCustomPlot::showEvent(event);
+    if (FReplotPending)
+        ReplotWhenDrawable();
 }
 
 void TChart::BeforeReplot()
@@ -238,6 +269,8 @@ void TChart::Print(QPageLayout::Orientation orientation)
     // The painter's origin is the printable area, not the sheet.
     target.translate(-paper.topLeft());
 
+    // A hidden chart may not have applied its axis rules to the newest points.
+    BeforeReplot();
     // Every point reaches the paper, not a screen's sample of them.
     std::vector<bool> sampling;
     for (int i = 0; i < graphCount(); ++i) {

@@ -110,14 +110,20 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void BeforeReplot();
+    bool Drawable() const;
+    void ReplotWhenDrawable();
 
     QCPTextElement *FTitle = nullptr;
     std::unique_ptr<TChartAxis> FBottomAxis;
     std::unique_ptr<TChartAxis> FLeftAxis;
     std::vector<std::unique_ptr<TFastLineSeries>> FSeries;
     bool FPrintProportional = true;
+    // A hidden chart is not replotted; its replot waits until it is shown.
+    bool FReplotPending = false;
+    bool FReplotQueued = false;
     QMargins FPrintMargins{15, 15, 15, 15};
 };

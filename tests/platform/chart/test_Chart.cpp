@@ -44,6 +44,36 @@ TEST(Chart, AutomaticAxesFitTheDataUntilARangeIsSet)
     EXPECT_EQ(series->Count(), 0);
 }
 
+// Qt tells of a paint into a buffer of no size with a warning; a chart laid
+// out to no height, or hidden while points come in, must not try.
+TEST(Chart, ChartWithoutAnAreaOrHiddenDrawsNothingUntilItIsShown)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+                if (type == QtWarningMsg)
+                    warnings.append(text);
+            });
+    QWidget window;
+    window.resize(300, 200);
+    auto *chart = new TChart(&window);
+    chart->setGeometry(0, 0, 300, 0);
+    TFastLineSeries *series = chart->AddSeries(Qt::red);
+    window.show();
+    QCoreApplication::processEvents();
+    chart->hide();
+    series->Add(4);
+    series->Add(8);
+    QCoreApplication::processEvents();
+    chart->setGeometry(0, 0, 300, 200);
+    chart->show();
+    QCoreApplication::processEvents();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << qPrintable(warnings.join(u'\n'));
+    EXPECT_DOUBLE_EQ(chart->LeftAxis().Maximum(), 8);
+}
+
 TEST(Chart, TimeAxisLabelsEveryTwelveSecondsAsHoursMinutesSeconds)
 {
     TDateTimeTicker ticker;
