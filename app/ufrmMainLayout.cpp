@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -30,7 +31,9 @@ constexpr int kToolButtonHeight = 30;
 void TfrmMain::BuildLayout()
 {
     setWindowTitle(QStringLiteral("Quorvel"));
-    resize(1024, 700);
+    // The window is shown maximised; where no window manager carries that
+    // out (a bare X server), its normal place covers the work area already.
+    setGeometry(screen()->availableGeometry());
 
     BuildActions();
     BuildMenu();

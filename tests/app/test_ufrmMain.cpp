@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QImage>
 #include <QMenu>
+#include <QScreen>
 #include <QTabWidget>
 
 namespace {
@@ -87,6 +88,26 @@ TEST_F(Presence, StatusTextIsRedWithoutTheInstrumentAndGreenWithIt)
     const QColor green = TextColourOfPanel0(status);
     EXPECT_GT(green.green(), 80);
     EXPECT_LT(green.red(), 80);
+}
+
+// ---- the window itself ---------------------------------------------------------
+
+using MainWindow = MainWindowTest;
+
+TEST_F(MainWindow, CoversTheScreenAlsoWhereNoWindowManagerMaximisesIt)
+{
+    // A bare X server keeps a window at its normal place whatever state it
+    // asks for, so that place is the screen's work area already.
+    const QRect workArea = Main()->screen()->availableGeometry();
+    EXPECT_TRUE(Main()->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(Main()->normalGeometry(), workArea);
+
+    ShownMain();
+    Main()->resize(workArea.width() - 100, workArea.height() - 50);
+    Settle();
+    auto *panel = Component<QWidget>("pnlClient");
+    auto *picture = Component<QWidget>("imgClient");
+    EXPECT_EQ(picture->geometry().bottomRight(), panel->rect().bottomRight());
 }
 
 // ---- modules -------------------------------------------------------------------
