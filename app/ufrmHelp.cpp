@@ -9,6 +9,14 @@
 
 #include <QLabel>
 
+#include <algorithm>
+
+namespace {
+
+const QRect kPromptPlace(168, 40, 288, 24);
+
+} // namespace
+
 TfrmHelp::TfrmHelp(QWidget *owner) : TfrmBusiness(owner)
 {
     uDialogCommon::SetUpDialog(this, QStringLiteral("Quorvel Help"), 475, 184);
@@ -25,7 +33,7 @@ TfrmHelp::TfrmHelp(QWidget *owner) : TfrmBusiness(owner)
             this);
     lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
     lblPrompt->setWordWrap(true);
-    lblPrompt->setGeometry(168, 40, 288, 24);
+    lblPrompt->setGeometry(kPromptPlace);
 
     lblEMail = new TEventLabel(uDialogCommon::SupportAddress(), this);
     lblEMail->setObjectName(QStringLiteral("lblEMail"));
@@ -38,6 +46,15 @@ TfrmHelp::TfrmHelp(QWidget *owner) : TfrmBusiness(owner)
     connect(lblEMail, &TEventLabel::Click, this, &TfrmHelp::lblEMailClick);
     connect(lblEMail, &TEventLabel::MouseEnter, this, &TfrmHelp::lblEMailMouseEnter);
     connect(lblEMail, &TEventLabel::MouseLeave, this, &TfrmHelp::lblEMailMouseLeave);
+}
+
+void TfrmHelp::FormShow(QObject *sender)
+{
+    TfrmBusiness::FormShow(sender);
+    // The prompt wraps within its width and grows downwards, as a label that
+    // sizes itself does, so a font taller than designed shows every line.
+    lblPrompt->resize(kPromptPlace.width(),
+                      std::max(kPromptPlace.height(), lblPrompt->heightForWidth(kPromptPlace.width())));
 }
 
 void TfrmHelp::btnCloseClick()

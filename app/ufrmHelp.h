@@ -15,6 +15,9 @@ class TfrmHelp : public TfrmBusiness
 public:
     explicit TfrmHelp(QWidget *owner = nullptr);
 
+protected:
+    void FormShow(QObject *sender) override;
+
 private:
     void btnCloseClick();
     void lblEMailClick();

@@ -123,6 +123,24 @@ TEST_F(AboutBox, LinkLabelsLookLikeLinksUnderTheMouse)
     help->Free();
 }
 
+TEST_F(AboutBox, HelpPromptShowsEveryLineOfItsText)
+{
+    for (const char *language : {"", "chinese"}) {
+        WriteLanguage(QStringLiteral("chinese"),
+                      "[TfrmHelp]\nlblPrompt.Caption=    如果您在使用本软件时发现错误，或有任何建议，"
+                      "请发送电子邮件至：\n");
+        ufrmBusiness::SetLanguage(QLatin1String(language));
+        TfrmHelp *help = TfrmBase::Create<TfrmHelp>(nullptr);
+        auto *prompt = qobject_cast<QLabel *>(Components::FindComponent(help, QStringLiteral("lblPrompt")));
+        help->show();
+        Settle();
+        EXPECT_EQ(prompt->pos(), QPoint(168, 40)) << language;
+        EXPECT_EQ(prompt->width(), 288) << language;
+        EXPECT_GE(prompt->height(), prompt->heightForWidth(288)) << language;
+        help->Free();
+    }
+}
+
 TEST_F(AboutBox, HelpAndAboutOpenModallyAndAreFreedWhenClosed)
 {
     for (const char *action : {"actAbout", "actHelp"}) {
