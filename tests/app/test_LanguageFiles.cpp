@@ -1,6 +1,6 @@
 // The language files shipped with the program: every window's visible texts
-// and every text the code looks up by key are translated, and every entry
-// reaches a property.
+// (captions, titles and hints) and every text the code looks up by key are
+// translated, and every entry reaches a property.
 #include "MainWindowTest.h"
 
 #include "ActionLink.h"
@@ -130,7 +130,7 @@ protected:
                 component->objectName().startsWith(QStringLiteral("__mni_language_")))
                 continue;
             const QString prefix = component == window ? QString() : component->objectName() + u'.';
-            for (const char *property : {"Caption", "Title"}) {
+            for (const char *property : {"Caption", "Title", "Hint"}) {
                 const TPropertyTarget target = PropertyAdapter::Target(component);
                 if (!PropertyAdapter::FindProperty(target, QLatin1String(property)))
                     continue;
