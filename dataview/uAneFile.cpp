@@ -1,6 +1,7 @@
 #include "uAneFile.h"
 
 #include "LegacyCodePage.h"
+#include "uCommon.h"
 #include "uPublic.h"
 
 #include <QStringDecoder>
@@ -12,17 +13,6 @@ namespace {
 constexpr qsizetype kPieceBytes = 1 << 20;
 constexpr int kValueTextBits = 12;
 constexpr std::size_t kValueTextSlots = std::size_t(1) << kValueTextBits;
-
-QStringView Trimmed(QStringView text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= u' ')
-        ++first;
-    while (last > first && text.at(last - 1).unicode() <= u' ')
-        --last;
-    return text.mid(first, last - first);
-}
 
 void AppendUtf8(QByteArray &out, QStringView text)
 {
@@ -183,7 +173,7 @@ bool TLineReader::Next(QStringView &line)
 
 bool SplitLine(QStringView line, TAneFields &fields)
 {
-    const QStringView s = Trimmed(line);
+    const QStringView s = uCommon::TrimControls(line);
     const qsizetype firstComma = s.indexOf(u',');
     if (firstComma < 0)
         return false;
@@ -196,7 +186,7 @@ bool SplitLine(QStringView line, TAneFields &fields)
         qsizetype comma = k == 0 ? firstComma : s.indexOf(u',', start);
         if (comma < 0)
             comma = s.size();
-        fields[static_cast<std::size_t>(k)] = Trimmed(s.mid(start, comma - start));
+        fields[static_cast<std::size_t>(k)] = uCommon::TrimControls(s.mid(start, comma - start));
         start = comma + 1;
     }
     return true;

@@ -60,13 +60,8 @@ namespace uCommon {
 
 QString TrimControls(const QString &text)
 {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= u' ')
-        ++first;
-    while (last > first && text.at(last - 1).unicode() <= u' ')
-        --last;
-    return text.mid(first, last - first);
+    const QStringView kept = TrimControls(QStringView(text));
+    return kept.size() == text.size() ? text : kept.toString();
 }
 
 QString ModuleFileName()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 // Stateless text helpers: separated items, parameter strings of the form
 // name=value;name=value, and the few conversions the options need.
@@ -8,6 +9,18 @@ namespace uCommon {
 
 // Without the blanks and control characters at both ends.
 QString TrimControls(const QString &text);
+// The same as a view into the text: nothing is copied, so readers that trim
+// every field of every line stay free of allocations.
+inline QStringView TrimControls(QStringView text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first].unicode() <= u' ')
+        ++first;
+    while (last > first && text[last - 1].unicode() <= u' ')
+        --last;
+    return text.sliced(first, last - first);
+}
 
 // Full path of the program's executable file.
 QString ModuleFileName();
