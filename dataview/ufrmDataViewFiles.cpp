@@ -4,6 +4,7 @@
 #include "DialogProvider.h"
 #include "Exception.h"
 #include "FileDialog.h"
+#include "FileTarget.h"
 #include "ReadingTable.h"
 #include "uAneFile.h"
 #include "uExportXlsUtils.h"
@@ -77,6 +78,9 @@ private:
 // partial. False with the reason on failure.
 bool WriteWholeFile(const QString &fileName, const QByteArray &bytes, QString &reason)
 {
+    reason = FileTarget::Refusal(fileName);
+    if (!reason.isEmpty())
+        return false;
     QSaveFile file(fileName);
     // Unbuffered, so that a write that does not fit fails where it happens.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {

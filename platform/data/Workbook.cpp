@@ -1,6 +1,7 @@
 #include "Workbook.h"
 
 #include "Exception.h"
+#include "FileTarget.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -252,16 +254,21 @@ void TWorkbook::Write() const
 {
     if (FFileName.isEmpty())
         throw Exception(QStringLiteral("No file name given for the workbook"));
+    const QString refusal = FileTarget::Refusal(FFileName);
+    if (!refusal.isEmpty())
+        throw Exception(WriteError(FFileName, refusal));
     // A link is followed: its target gets the new content.
     QFileInfo info(FFileName);
     const QString target = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
     info = QFileInfo(target);
-    if (info.isDir())
-        throw Exception(WriteError(FFileName, QStringLiteral("it is a folder")));
 
-    QTemporaryFile temporary(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                             QStringLiteral(".XXXXXX"));
-    if (!temporary.open())
+    // The package is made beside the file, under a name that fits where the
+    // file's own name does.
+    const QString name = QFile::encodeName(info.fileName()).size() <= NAME_MAX - 8
+                                 ? info.fileName()
+                                 : QStringLiteral("quorvel");
+    QTemporaryFile temporary(info.absolutePath() + QStringLiteral("/.") + name + QStringLiteral(".XXXXXX"));
+    if (!temporary.open() || temporary.fileName().isEmpty())
         throw Exception(WriteError(FFileName, temporary.errorString()));
     temporary.close();
 

@@ -218,6 +218,10 @@ TEST_F(Files, FailedWriteLeavesTheOldFileAndTellsWhy)
     EXPECT_FALSE(saved);
     EXPECT_FALSE(view->SaveData(Path(QStringLiteral("missing/readings.ane")), -1));
     EXPECT_FALSE(view->SaveData(Path(QStringLiteral("folder.ane")), -1));
+    const QString pipe = Path(QStringLiteral("pipe.ane"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_FALSE(view->SaveData(pipe, -1)); // neither waits for a reader nor replaces the pipe
+    EXPECT_FALSE(QFileInfo(pipe).isFile());
 
     EXPECT_EQ(ReadAll(old), QByteArray("old readings\r\n"));
     EXPECT_TRUE(QFileInfo(Path(QStringLiteral("folder.ane"))).isDir());
@@ -228,7 +232,7 @@ TEST_F(Files, FailedWriteLeavesTheOldFileAndTellsWhy)
                             .contains(entry))
                 << qPrintable(entry);
     const QStringList messages = Messages();
-    ASSERT_EQ(messages.size(), 3);
+    ASSERT_EQ(messages.size(), 4);
     for (const QString &message : messages)
         EXPECT_TRUE(message.startsWith(QStringLiteral("Unable to write to "))) << qPrintable(message);
     EXPECT_EQ(dialogs->LastQuestion().flags, MessageBoxFlags::MB_ICONSTOP);

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray ReadAll(const QString &path)
@@ -127,8 +129,9 @@ TEST_F(WorkbookFile, FailedWriteLeavesTheOldFileAndNothingPartial)
 TEST_F(WorkbookFile, UnwritableNamesAreReportedWithTheirReason)
 {
     QDir(dir.path()).mkdir(QStringLiteral("folder.xls"));
-    const QString names[] = {Path(QStringLiteral("missing/readings.xls")),
-                             Path(QStringLiteral("folder.xls"))};
+    ASSERT_EQ(mkfifo(QFile::encodeName(Path(QStringLiteral("pipe.xls"))).constData(), 0600), 0);
+    const QString names[] = {Path(QStringLiteral("missing/readings.xls")), Path(QStringLiteral("folder.xls")),
+                             Path(QStringLiteral("pipe.xls")), Path(QString(300, u'x'))};
     for (const QString &name : names) {
         TWorkbook workbook;
         workbook.Sheet(0).SetText(0, 0, QStringLiteral("x"));
@@ -142,6 +145,9 @@ TEST_F(WorkbookFile, UnwritableNamesAreReportedWithTheirReason)
         }
     }
     EXPECT_TRUE(QFileInfo(Path(QStringLiteral("folder.xls"))).isDir());
+    // A pipe (or a device) is not replaced by a file.
+    EXPECT_FALSE(QFileInfo(Path(QStringLiteral("pipe.xls"))).isFile());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 } // namespace
