@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "FileTarget.h"
+#include "PackageCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,9 @@
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -76,12 +80,15 @@ private:
     std::map<std::tuple<std::uint8_t, bool, bool, QRgb>, lxw_format *> FFormats;
 };
 
-// Writes the sheets into a package at `path`; the reason of a failure, or ''.
-QString WritePackage(const std::vector<std::unique_ptr<TWorksheet>> &sheets, const QByteArray &path)
+// Writes the sheets into a package at `path`, with the writer's temporary
+// files in `temporaryFolder`; the reason of a failure, or ''.
+QString WritePackage(const std::vector<std::unique_ptr<TWorksheet>> &sheets, const QByteArray &path,
+                     QByteArray temporaryFolder)
 {
     lxw_workbook_options options{};
     // Rows go out in order, so they need not be held twice.
     options.constant_memory = LXW_TRUE;
+    options.tmpdir = temporaryFolder.data();
     lxw_workbook *workbook = workbook_new_opt(path.constData(), &options);
     if (!workbook)
         return QStringLiteral("out of memory");
@@ -123,6 +130,20 @@ QString WritePackage(const std::vector<std::unique_ptr<TWorksheet>> &sheets, con
     if (closed != LXW_NO_ERROR && errno != 0)
         reason += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
     return reason;
+}
+
+// Puts the file's bytes on the disk; the reason of a failure, or ''.
+QString Sync(const QString &fileName)
+{
+    const int descriptor = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0 || ::fsync(descriptor) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        if (descriptor >= 0)
+            ::close(descriptor);
+        return reason;
+    }
+    ::close(descriptor);
+    return QString();
 }
 
 } // namespace
@@ -273,7 +294,18 @@ void TWorkbook::Write() const
     temporary.close();
 
     errno = 0;
-    const QString reason = WritePackage(FSheets, QFile::encodeName(temporary.fileName()));
+    const QString temporaryFolder = QDir::tempPath();
+    QString reason = WritePackage(FSheets, QFile::encodeName(temporary.fileName()),
+                                  QFile::encodeName(temporaryFolder));
+    if (!reason.isEmpty())
+        throw Exception(WriteError(FFileName, reason));
+    const QString fault = PackageCheck::Fault(temporary.fileName());
+    if (!fault.isEmpty())
+        throw Exception(WriteError(
+                FFileName, QStringLiteral("the workbook came out incomplete (%1); the disk of the temporary "
+                                          "folder %2 may be full")
+                                   .arg(fault, QDir::toNativeSeparators(temporaryFolder))));
+    reason = Sync(temporary.fileName());
     if (!reason.isEmpty())
         throw Exception(WriteError(FFileName, reason));
 

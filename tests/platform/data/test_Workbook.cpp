@@ -117,13 +117,17 @@ TEST_F(WorkbookFile, FailedWriteLeavesTheOldFileAndNothingPartial)
     for (int row = 0; row < 2000; ++row)
         workbook.Sheet(0).SetText(0, row, QStringLiteral("reading %1").arg(row));
     workbook.SetFileName(target);
-    {
-        const TFileSizeLimit full(1024);
-        EXPECT_THROW(workbook.Write(), Exception);
+    // The package itself does not fit; or it would, but the sheet's
+    // temporary file is cut short on the way.
+    for (const rlim_t limit : {rlim_t(1024), rlim_t(32768)}) {
+        const TFileSizeLimit full(limit);
+        EXPECT_THROW(workbook.Write(), Exception) << limit;
     }
     EXPECT_EQ(ReadAll(target), QByteArray("the old workbook"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("old.xlsx")});
+    workbook.Write();
+    EXPECT_TRUE(ReadZip(target).value(QStringLiteral("xl/worksheets/sheet1.xml")).contains("reading 1999"));
 }
 
 TEST_F(WorkbookFile, UnwritableNamesAreReportedWithTheirReason)
