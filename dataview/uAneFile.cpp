@@ -6,13 +6,9 @@
 
 #include <QStringDecoder>
 
-#include <cstring>
-
 namespace {
 
 constexpr qsizetype kPieceBytes = 1 << 20;
-constexpr int kValueTextBits = 12;
-constexpr std::size_t kValueTextSlots = std::size_t(1) << kValueTextBits;
 
 void AppendUtf8(QByteArray &out, QStringView text)
 {
@@ -220,21 +216,6 @@ void AppendLine(QByteArray &out, const TAneFields &fields)
 QString MeaValueText(double value)
 {
     return TPublicHelper::ConvertNumberStandard(static_cast<long double>(value));
-}
-
-TMeaValueTexts::TMeaValueTexts() : FEntries(kValueTextSlots) { }
-
-const QString &TMeaValueTexts::Text(double value)
-{
-    quint64 bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    TEntry &entry = FEntries[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kValueTextBits)];
-    if (!entry.filled || entry.bits != bits) {
-        entry.bits = bits;
-        entry.filled = true;
-        entry.text = MeaValueText(value);
-    }
-    return entry.text;
 }
 
 } // namespace uAneFile

@@ -6,7 +6,6 @@
 #include <QStringView>
 
 #include <array>
-#include <vector>
 
 // The "ane" reading file: one reading per line, eight fields joined by commas
 // without quoting (date, time, measured value, unit, mode, area, temperature,
@@ -82,23 +81,5 @@ QStringView ReadTempUnit(QStringView field);
 void AppendLine(QByteArray &out, const TAneFields &fields);
 // The measured value as the file holds it.
 QString MeaValueText(double value);
-
-// MeaValueText with the texts of recent values kept: readings repeat few
-// values, and formatting is the dearest part of writing a line.
-class TMeaValueTexts
-{
-public:
-    TMeaValueTexts();
-    const QString &Text(double value);
-
-private:
-    struct TEntry
-    {
-        quint64 bits = 0;
-        bool filled = false;
-        QString text;
-    };
-    std::vector<TEntry> FEntries;
-};
 
 } // namespace uAneFile

@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "Workbook.h"
 #include "uCommon.h"
+#include "uFloatTexts.h"
 #include "uPublic.h"
 
 #include <QLocale>
@@ -96,6 +97,38 @@ std::pair<QString, QString> TemperatureUnitForms(const QString &text)
     return {};
 }
 
+QString LocaleFloatText(double value)
+{
+    return uPublic::FormatGeneral(value, uPublic::LocaleDecimalChar());
+}
+
+// The texts of one column's values. Rows repeat their values, so the text of
+// a value that comes again is made once and shared.
+class TColumnTexts
+{
+public:
+    explicit TColumnTexts(TFieldType type) : FType(type), FFloats(&LocaleFloatText) { }
+
+    const QString &Text(const QVariant &value)
+    {
+        if (FType == TFieldType::Float)
+            return FFloats.Text(value.toDouble());
+        if (!FFilled || value != FValue) {
+            FText = uExportXlsUtils::FieldText(value, FType);
+            FValue = value;
+            FFilled = true;
+        }
+        return FText;
+    }
+
+private:
+    TFieldType FType;
+    TFloatTexts FFloats;
+    bool FFilled = false;
+    QVariant FValue;
+    QString FText;
+};
+
 } // namespace
 
 namespace uExportXlsUtils {
@@ -111,7 +144,7 @@ QString FieldText(const QVariant &value, TFieldType type)
     case TFieldType::Integer:
         return QString::number(value.toLongLong());
     case TFieldType::Float:
-        return uPublic::FormatGeneral(value.toDouble(), uPublic::LocaleDecimalChar());
+        return LocaleFloatText(value.toDouble());
     case TFieldType::String:
         return value.toString();
     }
@@ -159,13 +192,14 @@ bool ExportDataSetToWorkbook(TDataSet &DataSet, const QString &Options, TWorkboo
     }
     sheet.SetFillColor(0, 0, count - 1, 0, kGray25);
 
-    std::vector<TFieldType> types;
+    std::vector<TColumnTexts> texts;
+    texts.reserve(columns.size());
     for (const TColumn &column : columns)
-        types.push_back(DataSet.Field(column.Field).DataType);
+        texts.emplace_back(DataSet.Field(column.Field).DataType);
     for (int r = 1; !DataSet.Eof(); ++r) {
         for (int c = 0; c < count; ++c) {
             const std::size_t i = static_cast<std::size_t>(c);
-            WriteCellText(sheet, c, r, FieldText(DataSet.FieldValue(columns[i].Field), types[i]));
+            WriteCellText(sheet, c, r, texts[i].Text(DataSet.FieldValue(columns[i].Field)));
             sheet.SetOutlineBorder(c, r, c, r);
         }
         DataSet.Next();

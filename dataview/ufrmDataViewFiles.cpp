@@ -8,6 +8,7 @@
 #include "ReadingTable.h"
 #include "uAneFile.h"
 #include "uExportXlsUtils.h"
+#include "uFloatTexts.h"
 #include "uPublic.h"
 
 #include <QCoreApplication>
@@ -193,7 +194,7 @@ bool TfrmDataView::SaveData(const QString &FileName, int DataGroupIndex)
     QByteArray lines;
     lines.reserve(static_cast<qsizetype>(rows) * 48);
     uAneFile::TAneFields fields;
-    uAneFile::TMeaValueTexts values;
+    TFloatTexts values(&uAneFile::MeaValueText);
     TPumpClock clock;
     for (int row = 0; row < rows; ++row) {
         if (DataGroupIndex == -1 || cdsData->DataGroupIndex(row) == DataGroupIndex) {

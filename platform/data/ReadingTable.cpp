@@ -274,7 +274,8 @@ QVariant TReadingTable::FieldValue(int index) const
     case ReadingFields::DataGroupIndex:
         return At(FCurrent).DataGroupIndex;
     default:
-        return Text(FCurrent, index).toString();
+        // Rows repeat their texts: each is made once and shared.
+        return FPool.Text(At(FCurrent).Texts[static_cast<std::size_t>(ReadingFields::TextIndex(index))]);
     }
 }
 

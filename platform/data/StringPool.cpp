@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -22,6 +23,18 @@ void TStringPool::Clear()
     FOffsets.shrink_to_fit();
     FSlots.assign(kInitialSlots, 0);
     FSlots.shrink_to_fit();
+    FTexts.clear();
+    FTexts.shrink_to_fit();
+}
+
+const QString &TStringPool::Text(TId id) const
+{
+    if (id >= FTexts.size())
+        FTexts.resize(std::max<std::size_t>(id + 1, FTexts.size() * 2));
+    QString &text = FTexts[id];
+    if (text.isNull() && id != 0)
+        text = View(id).toString();
+    return text;
 }
 
 std::uint32_t TStringPool::Hash(QStringView text)

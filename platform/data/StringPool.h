@@ -23,7 +23,8 @@ public:
     {
         return QStringView(FChars.data() + FOffsets[id], FOffsets[id + 1] - FOffsets[id]);
     }
-    QString Text(TId id) const { return View(id).toString(); }
+    // The text as a QString, made on first demand and shared from then on.
+    const QString &Text(TId id) const;
     // Distinct texts held, the empty one included.
     std::size_t Count() const { return FOffsets.size() - 1; }
     void Clear();
@@ -35,4 +36,5 @@ private:
     std::vector<char16_t> FChars;
     std::vector<std::uint32_t> FOffsets; // text i is FChars[FOffsets[i] .. FOffsets[i + 1])
     std::vector<TId> FSlots; // open addressing; 0 marks a free slot (the empty text is never hashed)
+    mutable std::vector<QString> FTexts; // by number, as far as asked for
 };

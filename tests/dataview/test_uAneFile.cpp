@@ -1,5 +1,6 @@
 #include "DataViewTest.h"
 #include "uAneFile.h"
+#include "uFloatTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -184,7 +185,7 @@ TEST(AneFile, MeasuredValueIsWrittenAndReadInTheStandardFormUnderEitherLocale)
         EXPECT_EQ(uAneFile::ReadMeaValue(u""), 0);
         EXPECT_EQ(uAneFile::ReadMeaValue(u"1,234.5"), 0);
     }
-    uAneFile::TMeaValueTexts texts;
+    TFloatTexts texts(&uAneFile::MeaValueText);
     EXPECT_EQ(texts.Text(2.35), QStringLiteral("2.35"));
     EXPECT_EQ(texts.Text(0.0), QStringLiteral("0"));
     EXPECT_EQ(texts.Text(-0.0), QStringLiteral("0"));
