@@ -2,6 +2,7 @@
 
 #include "DateTime.h"
 #include "Exception.h"
+#include "SheetStream.h"
 #include "Workbook.h"
 #include "uCommon.h"
 #include "uFloatTexts.h"
@@ -129,6 +130,53 @@ private:
     QString FText;
 };
 
+// The columns, with the dataset on its first row to export; refuses, before
+// anything is written, what a sheet cannot hold.
+std::vector<TColumn> StartExport(TDataSet &dataSet, const QString &options)
+{
+    const std::vector<TColumn> columns = ChooseColumns(dataSet, options);
+    if (columns.empty())
+        return columns;
+    if (columns.size() > static_cast<std::size_t>(TSheet::MaxColumns))
+        throw Exception(QStringLiteral("Range is outside sheet limits"));
+    if (uCommon::ParamExists(options, QStringLiteral("ExportAllData"), true, QStringLiteral(";"),
+                             QStringLiteral("=")))
+        dataSet.First();
+    const long long rows = dataSet.RemainingRecords();
+    if (rows > uExportXlsUtils::MaxDataRows)
+        throw Exception(
+                QStringLiteral("%1 rows do not fit in a sheet, which takes at most %2 rows below its header")
+                        .arg(rows)
+                        .arg(uExportXlsUtils::MaxDataRows));
+    return columns;
+}
+
+// The header row of captions, then one row per dataset row from the current
+// one on.
+void FillSheet(TDataSet &dataSet, const std::vector<TColumn> &columns, TSheet &sheet)
+{
+    const int count = static_cast<int>(columns.size());
+    for (int c = 0; c < count; ++c) {
+        sheet.SetText(c, 0, columns[static_cast<std::size_t>(c)].Caption);
+        sheet.SetOutlineBorder(c, 0, c, 0);
+        sheet.SetBold(c, 0);
+    }
+    sheet.SetFillColor(0, 0, count - 1, 0, kGray25);
+
+    std::vector<TColumnTexts> texts;
+    texts.reserve(columns.size());
+    for (const TColumn &column : columns)
+        texts.emplace_back(dataSet.Field(column.Field).DataType);
+    for (int r = 1; !dataSet.Eof(); ++r) {
+        for (int c = 0; c < count; ++c) {
+            const std::size_t i = static_cast<std::size_t>(c);
+            uExportXlsUtils::WriteCellText(sheet, c, r, texts[i].Text(dataSet.FieldValue(columns[i].Field)));
+            sheet.SetOutlineBorder(c, r, c, r);
+        }
+        dataSet.Next();
+    }
+}
+
 } // namespace
 
 namespace uExportXlsUtils {
@@ -167,43 +215,10 @@ void WriteCellText(TSheetCells &sheet, int column, int row, const QString &text)
 bool ExportDataSetToWorkbook(TDataSet &DataSet, const QString &Options, TWorkbook &Workbook)
 {
     TKeepPosition keep(DataSet);
-    const std::vector<TColumn> columns = ChooseColumns(DataSet, Options);
+    const std::vector<TColumn> columns = StartExport(DataSet, Options);
     if (columns.empty())
         return false;
-    const int count = static_cast<int>(columns.size());
-    if (count > TWorksheet::MaxColumns)
-        throw Exception(QStringLiteral("Range is outside sheet limits"));
-    if (uCommon::ParamExists(Options, QStringLiteral("ExportAllData"), true, QStringLiteral(";"),
-                             QStringLiteral("=")))
-        DataSet.First();
-    // Refused before anything is written, rather than failing half way.
-    const long long rows = DataSet.RemainingRecords();
-    if (rows > MaxDataRows)
-        throw Exception(
-                QStringLiteral("%1 rows do not fit in a sheet, which takes at most %2 rows below its header")
-                        .arg(rows)
-                        .arg(MaxDataRows));
-
-    TWorksheet &sheet = Workbook.Sheet(0);
-    for (int c = 0; c < count; ++c) {
-        sheet.SetText(c, 0, columns[static_cast<std::size_t>(c)].Caption);
-        sheet.SetOutlineBorder(c, 0, c, 0);
-        sheet.SetBold(c, 0);
-    }
-    sheet.SetFillColor(0, 0, count - 1, 0, kGray25);
-
-    std::vector<TColumnTexts> texts;
-    texts.reserve(columns.size());
-    for (const TColumn &column : columns)
-        texts.emplace_back(DataSet.Field(column.Field).DataType);
-    for (int r = 1; !DataSet.Eof(); ++r) {
-        for (int c = 0; c < count; ++c) {
-            const std::size_t i = static_cast<std::size_t>(c);
-            WriteCellText(sheet, c, r, texts[i].Text(DataSet.FieldValue(columns[i].Field)));
-            sheet.SetOutlineBorder(c, r, c, r);
-        }
-        DataSet.Next();
-    }
+    FillSheet(DataSet, columns, Workbook.Sheet(0));
     return true;
 }
 
@@ -211,11 +226,14 @@ bool ExportDataSetToXls(TDataSet *DataSet, const QString &FileName, const QStrin
 {
     if (FileName.isEmpty() || !DataSet || !DataSet->Active())
         return false;
-    TWorkbook workbook;
-    if (!ExportDataSetToWorkbook(*DataSet, Options, workbook))
+    TKeepPosition keep(*DataSet);
+    const std::vector<TColumn> columns = StartExport(*DataSet, Options);
+    if (columns.empty())
         return false;
-    workbook.SetFileName(FileName);
-    workbook.Write();
+    // Rows are written while the next ones are filled.
+    TSheetStream sheet(FileName);
+    FillSheet(*DataSet, columns, sheet);
+    sheet.Commit();
     return true;
 }
 

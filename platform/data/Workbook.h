@@ -21,29 +21,30 @@ public:
 // Edges of a cell's border.
 enum TBorderEdge : std::uint8_t { beLeft = 1, beTop = 2, beRight = 4, beBottom = 8, beAll = 15 };
 
-// One sheet of a workbook, kept in memory: text cells with thin borders, bold
-// type and a fill colour. A cell keeps what an Office Open XML sheet can
-// hold, so it reads back as the file will show it: characters that XML
-// cannot carry are dropped and a text stops at 32,767 characters.
-class TWorksheet : public TSheetCells
+// A text cell with thin borders, bold type and a fill colour.
+struct TSheetCell
+{
+    QString Text;
+    std::uint8_t Borders = 0;
+    bool Bold = false;
+    bool Filled = false;
+    QRgb Fill = 0;
+};
+
+// A sheet as the export fills it: text cells that read back as the file
+// will show them (characters that XML cannot carry are dropped and a text
+// stops at 32,767 characters), thin borders, bold type and a fill colour.
+// Each operation throws "Range is outside sheet limits" for a cell beyond the
+// sheet.
+class TSheet : public TSheetCells
 {
 public:
     static constexpr int MaxRows = 1048576;
     static constexpr int MaxColumns = 16384;
     static constexpr int MaxTextLength = 32767;
 
-    struct TCell
-    {
-        QString Text;
-        std::uint8_t Borders = 0;
-        bool Bold = false;
-        bool Filled = false;
-        QRgb Fill = 0;
-    };
-
-    // Each throws "Range is outside sheet limits" for a cell beyond the sheet.
-    void SetText(int column, int row, const QString &text) override;
-    QString Text(int column, int row) const override;
+    void SetText(int column, int row, const QString &text) final;
+    QString Text(int column, int row) const final;
     // A thin border around the outline of the range.
     void SetOutlineBorder(int firstColumn, int firstRow, int lastColumn, int lastRow);
     void SetBold(int column, int row);
@@ -51,16 +52,30 @@ public:
     void SetFillColor(int firstColumn, int firstRow, int lastColumn, int lastRow, QRgb color);
 
     // The cell, or null when nothing was ever set there.
-    const TCell *Cell(int column, int row) const;
-    // Rows up to the last one that holds a cell.
-    int RowCount() const { return static_cast<int>(FRows.size()); }
-    int ColumnCount(int row) const;
+    virtual const TSheetCell *Cell(int column, int row) const = 0;
 
     // The text as a cell keeps it.
     static QString CellText(const QString &text);
 
+protected:
+    // The cell, made when it is not there yet; the cell is within the sheet.
+    virtual TSheetCell &Touch(int column, int row) = 0;
+    static void CheckCell(int column, int row);
+};
+
+// One sheet of a workbook, kept in memory.
+class TWorksheet : public TSheet
+{
+public:
+    using TCell = TSheetCell;
+
+    const TCell *Cell(int column, int row) const override;
+    // Rows up to the last one that holds a cell.
+    int RowCount() const { return static_cast<int>(FRows.size()); }
+    int ColumnCount(int row) const;
+
 private:
-    TCell &Touch(int column, int row);
+    TCell &Touch(int column, int row) override;
 
     std::vector<std::vector<TCell>> FRows;
     std::size_t FWidest = 0;

@@ -1,5 +1,6 @@
 #include "Exception.h"
 #include "FileSizeLimit.h"
+#include "SheetStream.h"
 #include "Workbook.h"
 #include "ZipReader.h"
 
@@ -152,6 +153,38 @@ TEST_F(WorkbookFile, UnwritableNamesAreReportedWithTheirReason)
     // A pipe (or a device) is not replaced by a file.
     EXPECT_FALSE(QFileInfo(Path(QStringLiteral("pipe.xls"))).isFile());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST_F(WorkbookFile, StreamedSheetIsWrittenRowByRowAndOnlyCommittedReplacesTheFile)
+{
+    const QString target = Path(QStringLiteral("streamed.xlsx"));
+    Write(target, "the old workbook");
+    {
+        TSheetStream sheet(target);
+        sheet.SetText(0, 0, QStringLiteral("Unit"));
+        sheet.SetBold(0, 0);
+        sheet.SetText(0, 1, QStringLiteral("m/s"));
+        EXPECT_EQ(sheet.Text(0, 1), QStringLiteral("m/s"));
+        sheet.SetText(0, 2,
+                      QStringLiteral("a\x01"
+                                     "b"));
+        EXPECT_EQ(sheet.Text(0, 2), QStringLiteral("ab")); // reads back as the file will show it
+        EXPECT_THROW(sheet.SetText(0, 1, QStringLiteral("late")), Exception);
+        EXPECT_THROW(sheet.Text(0, 0), Exception);
+    } // not committed
+    EXPECT_EQ(ReadAll(target), QByteArray("the old workbook"));
+
+    TSheetStream sheet(target);
+    for (int row = 0; row < 3000; ++row) {
+        sheet.SetText(0, row, QStringLiteral("reading %1").arg(row));
+        sheet.SetOutlineBorder(0, row, 1, row);
+    }
+    sheet.Commit();
+    const QByteArray xml = ReadZip(target).value(QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_EQ(xml.count("<row "), 3000);
+    EXPECT_TRUE(xml.contains("reading 2999"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("streamed.xlsx")});
 }
 
 } // namespace

@@ -1,0 +1,203 @@
+#include "PackageWriter.h"
+
+#include "Exception.h"
+#include "FileTarget.h"
+#include "PackageCheck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+QString WriteError(const QString &fileName, const QString &reason)
+{
+    return QStringLiteral("Unable to write to %1: %2").arg(QDir::toNativeSeparators(fileName), reason);
+}
+
+QString SystemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Puts the file's bytes on the disk; the reason of a failure, or ''.
+QString Sync(const QString &fileName)
+{
+    const int descriptor = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0 || ::fsync(descriptor) != 0) {
+        const QString reason = SystemError();
+        if (descriptor >= 0)
+            ::close(descriptor);
+        return reason;
+    }
+    ::close(descriptor);
+    return QString();
+}
+
+} // namespace
+
+TPackageWriter::TPackageWriter(const QString &fileName) : FFileName(fileName)
+{
+    if (FFileName.isEmpty())
+        throw Exception(QStringLiteral("No file name given for the workbook"));
+    const QString refusal = FileTarget::Refusal(FFileName);
+    if (!refusal.isEmpty())
+        throw Exception(WriteError(FFileName, refusal));
+    // A link is followed: its target gets the new content.
+    const QFileInfo info(FFileName);
+    FTarget = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+    const QFileInfo target(FTarget);
+
+    // The package is made beside the file, under a name that fits where the
+    // file's own name does.
+    const QString name = QFile::encodeName(target.fileName()).size() <= NAME_MAX - 8
+                                 ? target.fileName()
+                                 : QStringLiteral("quorvel");
+    FTemporary = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.") + name +
+                                                  QStringLiteral(".XXXXXX"));
+    if (!FTemporary->open() || FTemporary->fileName().isEmpty())
+        throw Exception(WriteError(FFileName, FTemporary->errorString()));
+    FTemporary->close();
+
+    lxw_workbook_options options{};
+    // Rows go out in order, so they need not be held twice.
+    options.constant_memory = LXW_TRUE;
+    // The writer's own temporary files go where the user's TMPDIR says.
+    FTemporaryFolder = QFile::encodeName(QDir::tempPath());
+    options.tmpdir = FTemporaryFolder.data();
+    FWorkbook = workbook_new_opt(QFile::encodeName(FTemporary->fileName()).constData(), &options);
+    if (!FWorkbook)
+        throw Exception(WriteError(FFileName, QStringLiteral("out of memory")));
+}
+
+TPackageWriter::~TPackageWriter()
+{
+    // The package is closed all the same, so that the writer lets go of its
+    // temporary files; the half-made package goes with the temporary file.
+    if (FWorkbook)
+        workbook_close(FWorkbook);
+}
+
+void TPackageWriter::AddSheet()
+{
+    FSheet = workbook_add_worksheet(FWorkbook, nullptr);
+    if (!FSheet)
+        FError = LXW_ERROR_MEMORY_MALLOC_FAILED;
+}
+
+lxw_format *TPackageWriter::Format(const TSheetCell &cell)
+{
+    if (cell.Borders == 0 && !cell.Bold && !cell.Filled)
+        return nullptr;
+    const TFormatKey key(cell.Borders, cell.Bold, cell.Filled, cell.Filled ? cell.Fill : 0u);
+    // Neighbouring cells mostly share their format.
+    if (FLastFormat && key == FLastKey)
+        return FLastFormat;
+    auto found = FFormats.find(key);
+    if (found == FFormats.end()) {
+        lxw_format *format = workbook_add_format(FWorkbook);
+        if (cell.Borders & beLeft)
+            format_set_left(format, LXW_BORDER_THIN);
+        if (cell.Borders & beTop)
+            format_set_top(format, LXW_BORDER_THIN);
+        if (cell.Borders & beRight)
+            format_set_right(format, LXW_BORDER_THIN);
+        if (cell.Borders & beBottom)
+            format_set_bottom(format, LXW_BORDER_THIN);
+        if (cell.Bold)
+            format_set_bold(format);
+        if (cell.Filled) {
+            format_set_pattern(format, LXW_PATTERN_SOLID);
+            format_set_fg_color(format, cell.Fill & 0xFFFFFF);
+        }
+        found = FFormats.emplace(key, format).first;
+    }
+    FLastKey = key;
+    FLastFormat = found->second;
+    return FLastFormat;
+}
+
+bool TPackageWriter::WriteCell(int row, int column, const TSheetCell &cell)
+{
+    if (FError != LXW_NO_ERROR || !FSheet)
+        return false;
+    lxw_format *format = Format(cell);
+    lxw_error error = LXW_NO_ERROR;
+    if (cell.Text.isEmpty()) {
+        if (format)
+            error = worksheet_write_blank(FSheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+                                          format);
+    } else {
+        error = worksheet_write_string(FSheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+                                       Utf8(column, cell.Text), format);
+    }
+    FError = error;
+    return error == LXW_NO_ERROR;
+}
+
+const char *TPackageWriter::Utf8(int column, const QString &text)
+{
+    // A column mostly repeats its text from the row before.
+    if (static_cast<std::size_t>(column) >= FColumnTexts.size())
+        FColumnTexts.resize(static_cast<std::size_t>(column) + 1);
+    TColumnText &last = FColumnTexts[static_cast<std::size_t>(column)];
+    if (last.Text != text || last.Utf8.empty()) {
+        last.Text = text;
+        last.Utf8.resize(static_cast<std::size_t>(FEncoder.requiredSpace(text.size())) + 1);
+        char *end = FEncoder.appendToBuffer(last.Utf8.data(), text);
+        *end = '\0';
+    }
+    return last.Utf8.data();
+}
+
+QString TPackageWriter::Close()
+{
+    errno = 0;
+    const lxw_error closed = workbook_close(FWorkbook);
+    FWorkbook = nullptr;
+    const lxw_error error = FError != LXW_NO_ERROR ? static_cast<lxw_error>(FError) : closed;
+    if (error == LXW_NO_ERROR)
+        return QString();
+    QString reason = QString::fromUtf8(lxw_strerror(error));
+    if (closed != LXW_NO_ERROR && errno != 0)
+        reason += QStringLiteral(" (%1)").arg(SystemError());
+    return reason;
+}
+
+void TPackageWriter::Commit()
+{
+    QString reason = Close();
+    if (!reason.isEmpty())
+        throw Exception(WriteError(FFileName, reason));
+    const QString fault = PackageCheck::Fault(FTemporary->fileName());
+    if (!fault.isEmpty())
+        throw Exception(
+                WriteError(FFileName, QStringLiteral("the workbook came out incomplete (%1); the disk of the "
+                                                     "temporary folder %2 may be full")
+                                              .arg(fault, QDir::toNativeSeparators(QDir::tempPath()))));
+    reason = Sync(FTemporary->fileName());
+    if (!reason.isEmpty())
+        throw Exception(WriteError(FFileName, reason));
+
+    // The new file gets the old one's permissions, or those of a new file.
+    const QFileDevice::Permissions permissions =
+            QFileInfo::exists(FTarget) ? QFile::permissions(FTarget)
+                                       : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QFile::setPermissions(FTemporary->fileName(), permissions);
+    if (std::rename(QFile::encodeName(FTemporary->fileName()).constData(),
+                    QFile::encodeName(FTarget).constData()) != 0)
+        throw Exception(WriteError(FFileName, SystemError()));
+    FTemporary->setAutoRemove(false);
+}

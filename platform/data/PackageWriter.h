@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Workbook.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringEncoder>
+
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+class QTemporaryFile;
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+// Writes sheets of cells into an Office Open XML package with libxlsxwriter.
+// The package is made beside the file and put in its place only once it is
+// complete, looked into and synced: on any failure an existing file stays as
+// it was and nothing partial remains. Failures are thrown as an Exception
+// naming the file and the reason.
+class TPackageWriter
+{
+public:
+    explicit TPackageWriter(const QString &fileName);
+    // A package not committed is dropped.
+    ~TPackageWriter();
+    TPackageWriter(const TPackageWriter &) = delete;
+    TPackageWriter &operator=(const TPackageWriter &) = delete;
+
+    void AddSheet();
+    // Writes a cell of the last sheet added; rows come in order. False once
+    // the writer has failed (Commit then tells why).
+    bool WriteCell(int row, int column, const TSheetCell &cell);
+    void Commit();
+
+private:
+    lxw_format *Format(const TSheetCell &cell);
+    // The text in UTF-8, ended by a NUL; valid until the column's next text.
+    const char *Utf8(int column, const QString &text);
+    // Closes the package; the reason of a failure, or ''.
+    QString Close();
+
+    QString FFileName;
+    QString FTarget;
+    QByteArray FTemporaryFolder;
+    std::unique_ptr<QTemporaryFile> FTemporary;
+    lxw_workbook *FWorkbook = nullptr;
+    lxw_worksheet *FSheet = nullptr;
+    int FError = 0;
+    // Borders, bold, filled, fill colour.
+    using TFormatKey = std::tuple<std::uint8_t, bool, bool, QRgb>;
+    std::map<TFormatKey, lxw_format *> FFormats;
+    TFormatKey FLastKey;
+    lxw_format *FLastFormat = nullptr;
+    struct TColumnText
+    {
+        QString Text;
+        std::vector<char> Utf8;
+    };
+    std::vector<TColumnText> FColumnTexts;
+    QStringEncoder FEncoder{QStringEncoder::Utf8};
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Workbook.h"
+
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class TPackageWriter;
+
+// The one sheet of a workbook file, written while it is filled: rows are
+// filled in order, and a row is handed to a writer thread once a later row
+// is touched, from then on out of reach. The row being filled reads back as
+// a cell of a sheet in memory does. So the workbook is written as the rows
+// come, and a sheet of a million rows never sits in memory. Commit puts the
+// file in place as TWorkbook::Write does; a sheet not committed leaves the
+// file as it was. Failures are thrown as an Exception naming the file and
+// the reason.
+class TSheetStream : public TSheet
+{
+public:
+    explicit TSheetStream(const QString &fileName);
+    ~TSheetStream() override;
+    TSheetStream(const TSheetStream &) = delete;
+    TSheetStream &operator=(const TSheetStream &) = delete;
+
+    // Null for a row not reached yet; a row already handed over throws.
+    const TSheetCell *Cell(int column, int row) const override;
+    void Commit();
+
+private:
+    struct TRow
+    {
+        int Number;
+        std::vector<TSheetCell> Cells;
+    };
+    using TBatch = std::vector<TRow>;
+
+    TSheetCell &Touch(int column, int row) override;
+    // The rows filled so far go to the writer.
+    void HandOver(bool all);
+    void Write();
+    // Waits for the writer to end; throws its failure.
+    void Finish();
+
+    std::unique_ptr<TPackageWriter> FWriter;
+    TRow FRow{-1, {}};
+    TBatch FBatch;
+    std::mutex FMutex;
+    std::condition_variable FChanged;
+    std::deque<TBatch> FQueue;
+    bool FEnd = false;
+    std::atomic<bool> FFailed{false};
+    std::thread FThread;
+};
