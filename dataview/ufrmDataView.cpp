@@ -91,7 +91,7 @@ void TfrmDataView::CreateDataSetFields()
 {
     cdsData->Close();
     cdsData->CreateDataSet();
-    dsData->SetDecimalSeparator(uPublic::LocaleDecimalChar());
+    dsData->SetDecimalSeparator(&uPublic::LocaleDecimalChar);
 }
 
 void TfrmDataView::SetPrintTexts()

@@ -119,7 +119,8 @@ QString TReadingGridModel::CellText(int row, int column) const
     case ReadingFields::RecNo:
         return QString::number(FTable->RecNo(row));
     case ReadingFields::MeaValue:
-        return FloatText::FormatGeneral(FTable->MeaValue(row), FDecimalSeparator);
+        return FloatText::FormatGeneral(FTable->MeaValue(row),
+                                        FDecimalSeparator ? FDecimalSeparator() : u'.');
     case ReadingFields::DataGroupIndex:
         return QString::number(FTable->DataGroupIndex(row));
     default:

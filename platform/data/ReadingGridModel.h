@@ -41,8 +41,9 @@ public:
     void SetColumnTitle(int column, const QString &title);
     void SetColumnWidth(int column, int width);
 
-    // The decimal separator of the measured values shown.
-    void SetDecimalSeparator(QChar separator) { FDecimalSeparator = separator; }
+    // The decimal separator of the measured values shown, as the function
+    // tells it whenever a value is shown; '.' when none is set.
+    void SetDecimalSeparator(QChar (*separator)()) { FDecimalSeparator = separator; }
     void SetOnDrawColumnCell(TDrawCellHandler handler) { FOnDrawColumnCell = std::move(handler); }
 
     // Announces the rows appended so far now.
@@ -70,7 +71,7 @@ private:
     int FShownRows = 0;
     int FPendingCurrent = -1;
     int FIndicatorRow = -1;
-    QChar FDecimalSeparator = u'.';
+    QChar (*FDecimalSeparator)() = nullptr;
     TDrawCellHandler FOnDrawColumnCell;
     QTimer FFlushTimer;
 };

@@ -128,6 +128,23 @@ TEST_F(DataView, ShortFormsStampDateAndTimeAndFlowLeavesTemperatureEmpty)
     }
 }
 
+TEST_F(DataView, MeasuredValueShowsInItsShortestFormWithTheLocalesDecimalSeparator)
+{
+    const TLocaleSeparators locale(QStringLiteral(","), QStringLiteral("."));
+    const struct
+    {
+        double value;
+        const char *shown;
+    } cases[] = {{2.35, "2,35"},     {1234567.891, "1234567,891"},
+                 {0.1 + 0.2, "0,3"}, {0.000001, "1E-6"},
+                 {-12.5, "-12,5"},   {123456789012345678.0, "1,23456789012346E17"}};
+    for (const auto &c : cases)
+        view->AppendData(QStringLiteral("m/s"), QStringLiteral("VEL"), QStringLiteral("m2"), c.value);
+    const TReadingGridModel *model = view->Grid()->DataSource();
+    for (int row = 0; row < 6; ++row)
+        EXPECT_EQ(model->CellText(row, 1), QString::fromLatin1(cases[row].shown));
+}
+
 TEST_F(DataView, TextsLongerThanTheirFieldsAreCut)
 {
     view->AppendData(QStringLiteral(" m/s unit "), QStringLiteral("VELOCITY"), QStringLiteral("square"),

@@ -74,7 +74,7 @@ TEST_F(GridModel, CellsShowTheirFieldsAndTheHandlersBackground)
     Append(2.35, 1);
     Append(1e-6, 2);
     model.Flush();
-    model.SetDecimalSeparator(u',');
+    model.SetDecimalSeparator([] { return QChar(u','); });
     EXPECT_EQ(model.CellText(0, 0), QStringLiteral("1"));
     EXPECT_EQ(model.CellText(0, 1), QStringLiteral("2,35"));
     EXPECT_EQ(model.CellText(1, 1), QStringLiteral("1E-6"));
