@@ -47,6 +47,20 @@ QString Sync(const QString &fileName)
 
 } // namespace
 
+const QByteArray &TUtf8Texts::Of(int column, const QString &text)
+{
+    if (static_cast<std::size_t>(column) >= FColumns.size())
+        FColumns.resize(static_cast<std::size_t>(column) + 1);
+    TColumnText &last = FColumns[static_cast<std::size_t>(column)];
+    // Shared texts are known by their data; others are compared.
+    if (text.constData() != last.Text.constData() || text.size() != last.Text.size()) {
+        if (text != last.Text || last.Utf8.isNull())
+            last.Utf8 = text.toUtf8();
+        last.Text = text;
+    }
+    return last.Utf8;
+}
+
 TPackageWriter::TPackageWriter(const QString &fileName) : FFileName(fileName)
 {
     if (FFileName.isEmpty())
@@ -96,30 +110,30 @@ void TPackageWriter::AddSheet()
         FError = LXW_ERROR_MEMORY_MALLOC_FAILED;
 }
 
-lxw_format *TPackageWriter::Format(const TSheetCell &cell)
+lxw_format *TPackageWriter::Format(const TCellLook &look)
 {
-    if (cell.Borders == 0 && !cell.Bold && !cell.Filled)
+    if (look.Plain())
         return nullptr;
-    const TFormatKey key(cell.Borders, cell.Bold, cell.Filled, cell.Filled ? cell.Fill : 0u);
+    const TFormatKey key(look.Borders, look.Bold, look.Filled, look.Filled ? look.Fill : 0u);
     // Neighbouring cells mostly share their format.
     if (FLastFormat && key == FLastKey)
         return FLastFormat;
     auto found = FFormats.find(key);
     if (found == FFormats.end()) {
         lxw_format *format = workbook_add_format(FWorkbook);
-        if (cell.Borders & beLeft)
+        if (look.Borders & beLeft)
             format_set_left(format, LXW_BORDER_THIN);
-        if (cell.Borders & beTop)
+        if (look.Borders & beTop)
             format_set_top(format, LXW_BORDER_THIN);
-        if (cell.Borders & beRight)
+        if (look.Borders & beRight)
             format_set_right(format, LXW_BORDER_THIN);
-        if (cell.Borders & beBottom)
+        if (look.Borders & beBottom)
             format_set_bottom(format, LXW_BORDER_THIN);
-        if (cell.Bold)
+        if (look.Bold)
             format_set_bold(format);
-        if (cell.Filled) {
+        if (look.Filled) {
             format_set_pattern(format, LXW_PATTERN_SOLID);
-            format_set_fg_color(format, cell.Fill & 0xFFFFFF);
+            format_set_fg_color(format, look.Fill & 0xFFFFFF);
         }
         found = FFormats.emplace(key, format).first;
     }
@@ -128,37 +142,27 @@ lxw_format *TPackageWriter::Format(const TSheetCell &cell)
     return FLastFormat;
 }
 
-bool TPackageWriter::WriteCell(int row, int column, const TSheetCell &cell)
+bool TPackageWriter::WriteCell(int row, int column, const char *utf8, const TCellLook &look)
 {
     if (FError != LXW_NO_ERROR || !FSheet)
         return false;
-    lxw_format *format = Format(cell);
+    lxw_format *format = Format(look);
     lxw_error error = LXW_NO_ERROR;
-    if (cell.Text.isEmpty()) {
+    if (*utf8 == '\0') {
         if (format)
             error = worksheet_write_blank(FSheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
                                           format);
     } else {
         error = worksheet_write_string(FSheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
-                                       Utf8(column, cell.Text), format);
+                                       utf8, format);
     }
     FError = error;
     return error == LXW_NO_ERROR;
 }
 
-const char *TPackageWriter::Utf8(int column, const QString &text)
+bool TPackageWriter::WriteCell(int row, int column, const TSheetCell &cell)
 {
-    // A column mostly repeats its text from the row before.
-    if (static_cast<std::size_t>(column) >= FColumnTexts.size())
-        FColumnTexts.resize(static_cast<std::size_t>(column) + 1);
-    TColumnText &last = FColumnTexts[static_cast<std::size_t>(column)];
-    if (last.Text != text || last.Utf8.empty()) {
-        last.Text = text;
-        last.Utf8.resize(static_cast<std::size_t>(FEncoder.requiredSpace(text.size())) + 1);
-        char *end = FEncoder.appendToBuffer(last.Utf8.data(), text);
-        *end = '\0';
-    }
-    return last.Utf8.data();
+    return WriteCell(row, column, FTexts.Of(column, cell.Text).constData(), TCellLook::Of(cell));
 }
 
 QString TPackageWriter::Close()

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringEncoder>
 
 #include <map>
 #include <memory>
@@ -15,6 +14,36 @@ class QTemporaryFile;
 struct lxw_workbook;
 struct lxw_worksheet;
 struct lxw_format;
+
+// How a cell looks: its borders, bold type and fill.
+struct TCellLook
+{
+    std::uint8_t Borders = 0;
+    bool Bold = false;
+    bool Filled = false;
+    QRgb Fill = 0;
+
+    static TCellLook Of(const TSheetCell &cell) { return {cell.Borders, cell.Bold, cell.Filled, cell.Fill}; }
+    bool Plain() const { return Borders == 0 && !Bold && !Filled; }
+};
+
+// Texts in UTF-8, ended by a NUL, as libxlsxwriter takes them. A column
+// mostly repeats its text from the row before, so each column keeps its last
+// text encoded.
+class TUtf8Texts
+{
+public:
+    // Valid until the column's next text.
+    const QByteArray &Of(int column, const QString &text);
+
+private:
+    struct TColumnText
+    {
+        QString Text;
+        QByteArray Utf8;
+    };
+    std::vector<TColumnText> FColumns;
+};
 
 // Writes sheets of cells into an Office Open XML package with libxlsxwriter.
 // The package is made beside the file and put in its place only once it is
@@ -31,15 +60,15 @@ public:
     TPackageWriter &operator=(const TPackageWriter &) = delete;
 
     void AddSheet();
-    // Writes a cell of the last sheet added; rows come in order. False once
-    // the writer has failed (Commit then tells why).
+    // Writes a cell of the last sheet added, its text in UTF-8 ended by a
+    // NUL ('' for none); rows come in order. False once the writer has
+    // failed (Commit then tells why).
+    bool WriteCell(int row, int column, const char *utf8, const TCellLook &look);
     bool WriteCell(int row, int column, const TSheetCell &cell);
     void Commit();
 
 private:
-    lxw_format *Format(const TSheetCell &cell);
-    // The text in UTF-8, ended by a NUL; valid until the column's next text.
-    const char *Utf8(int column, const QString &text);
+    lxw_format *Format(const TCellLook &look);
     // Closes the package; the reason of a failure, or ''.
     QString Close();
 
@@ -55,11 +84,5 @@ private:
     std::map<TFormatKey, lxw_format *> FFormats;
     TFormatKey FLastKey;
     lxw_format *FLastFormat = nullptr;
-    struct TColumnText
-    {
-        QString Text;
-        std::vector<char> Utf8;
-    };
-    std::vector<TColumnText> FColumnTexts;
-    QStringEncoder FEncoder{QStringEncoder::Utf8};
+    TUtf8Texts FTexts;
 };

@@ -15,7 +15,6 @@ constexpr std::size_t kQueuedBatches = 8;
 TSheetStream::TSheetStream(const QString &fileName) : FWriter(std::make_unique<TPackageWriter>(fileName))
 {
     FWriter->AddSheet();
-    FBatch.reserve(kBatchRows);
     FThread = std::thread([this] { Write(); });
 }
 
@@ -34,42 +33,52 @@ TSheetStream::~TSheetStream()
 
 const TSheetCell *TSheetStream::Cell(int column, int row) const
 {
-    if (row < FRow.Number)
+    if (row < FRowNumber)
         throw Exception(QStringLiteral("A row already written cannot be read back"));
-    if (row > FRow.Number || column < 0 || static_cast<std::size_t>(column) >= FRow.Cells.size())
+    if (row > FRowNumber || column < 0 || static_cast<std::size_t>(column) >= FRow.size())
         return nullptr;
-    return &FRow.Cells[static_cast<std::size_t>(column)];
+    return &FRow[static_cast<std::size_t>(column)];
 }
 
 TSheetCell &TSheetStream::Touch(int column, int row)
 {
-    if (row < FRow.Number)
+    if (row < FRowNumber)
         throw Exception(QStringLiteral("A row already written cannot change"));
-    if (row > FRow.Number) {
-        const std::size_t width = FRow.Cells.size();
-        if (FRow.Number >= 0)
-            FBatch.push_back(std::move(FRow));
-        if (FBatch.size() >= kBatchRows)
-            HandOver(false);
-        FRow.Number = row;
-        FRow.Cells.clear();
-        // Rows are mostly as wide as the one before.
-        FRow.Cells.reserve(width);
+    if (row > FRowNumber) {
+        Seal();
+        if (FBatch.Rows >= static_cast<int>(kBatchRows))
+            HandOver();
+        FRowNumber = row;
     }
-    if (static_cast<std::size_t>(column) >= FRow.Cells.size())
-        FRow.Cells.resize(static_cast<std::size_t>(column) + 1);
-    return FRow.Cells[static_cast<std::size_t>(column)];
+    if (static_cast<std::size_t>(column) >= FRow.size())
+        FRow.resize(static_cast<std::size_t>(column) + 1);
+    return FRow[static_cast<std::size_t>(column)];
 }
 
-void TSheetStream::HandOver(bool all)
+void TSheetStream::Seal()
 {
-    if (all && FRow.Number >= 0) {
-        FBatch.push_back(std::move(FRow));
-        FRow.Cells.clear();
+    if (FRowNumber < 0)
+        return;
+    for (std::size_t column = 0; column < FRow.size(); ++column) {
+        const TSheetCell &cell = FRow[column];
+        const TCellLook look = TCellLook::Of(cell);
+        if (cell.Text.isEmpty() && look.Plain())
+            continue;
+        const QByteArray &text = FTexts.Of(static_cast<int>(column), cell.Text);
+        FBatch.Cells.push_back({FRowNumber, static_cast<int>(column), FBatch.Texts.size(), look});
+        FBatch.Texts.insert(FBatch.Texts.end(), text.constData(), text.constData() + text.size() + 1);
     }
+    ++FBatch.Rows;
+    // The next row starts empty, mostly as wide as this one.
+    for (TSheetCell &cell : FRow)
+        cell = TSheetCell();
+}
+
+void TSheetStream::HandOver()
+{
     if (FFailed)
         Finish();
-    if (FBatch.empty())
+    if (FBatch.Rows == 0)
         return;
     std::unique_lock<std::mutex> lock(FMutex);
     FChanged.wait(lock, [this] { return FQueue.size() < kQueuedBatches || FFailed; });
@@ -77,7 +86,6 @@ void TSheetStream::HandOver(bool all)
     lock.unlock();
     FChanged.notify_all();
     FBatch = TBatch();
-    FBatch.reserve(kBatchRows);
 }
 
 void TSheetStream::Write()
@@ -95,16 +103,12 @@ void TSheetStream::Write()
         FChanged.notify_all();
         if (FFailed)
             continue; // dropped: the sheet is lost already
-        for (const TRow &row : batch) {
-            for (std::size_t column = 0; column < row.Cells.size(); ++column) {
-                if (!FWriter->WriteCell(row.Number, static_cast<int>(column), row.Cells[column])) {
-                    FFailed = true;
-                    FChanged.notify_all();
-                    break;
-                }
-            }
-            if (FFailed)
+        for (const TBatch::TCell &cell : batch.Cells) {
+            if (!FWriter->WriteCell(cell.Row, cell.Column, batch.Texts.data() + cell.Text, cell.Look)) {
+                FFailed = true;
+                FChanged.notify_all();
                 break;
+            }
         }
     }
 }
@@ -124,7 +128,8 @@ void TSheetStream::Finish()
 
 void TSheetStream::Commit()
 {
-    HandOver(true);
+    Seal();
+    HandOver();
     Finish();
     FWriter->Commit();
 }

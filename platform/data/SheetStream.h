@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PackageWriter.h"
 #include "Workbook.h"
 
 #include <QString>
@@ -11,8 +12,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
-class TPackageWriter;
 
 // The one sheet of a workbook file, written while it is filled: rows are
 // filled in order, and a row is handed to a writer thread once a later row
@@ -35,22 +34,35 @@ public:
     void Commit();
 
 private:
-    struct TRow
+    // Rows on their way to the writer: cells with their texts in UTF-8, so
+    // that the writer's thread shares no text with this one.
+    struct TBatch
     {
-        int Number;
-        std::vector<TSheetCell> Cells;
+        struct TCell
+        {
+            int Row;
+            int Column;
+            std::size_t Text; // where its NUL-ended text starts in Texts
+            TCellLook Look;
+        };
+        std::vector<TCell> Cells;
+        std::vector<char> Texts;
+        int Rows = 0;
     };
-    using TBatch = std::vector<TRow>;
 
     TSheetCell &Touch(int column, int row) override;
-    // The rows filled so far go to the writer.
-    void HandOver(bool all);
+    // The row being filled joins the batch.
+    void Seal();
+    // The batch goes to the writer.
+    void HandOver();
     void Write();
     // Waits for the writer to end; throws its failure.
     void Finish();
 
     std::unique_ptr<TPackageWriter> FWriter;
-    TRow FRow{-1, {}};
+    int FRowNumber = -1;
+    std::vector<TSheetCell> FRow;
+    TUtf8Texts FTexts;
     TBatch FBatch;
     std::mutex FMutex;
     std::condition_variable FChanged;
