@@ -208,7 +208,10 @@ void BM_ExportData(benchmark::State &state)
 }
 BENCHMARK(BM_ExportData)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The export's parts: the sheet filled in memory, and the package written.
+// The export's two sides, one after the other: the cells made from the table
+// (our side; the export streams them to the writer's thread while it
+// writes), and the package written from them by libxlsxwriter, checked and
+// put in place.
 void BM_ExportParts(benchmark::State &state)
 {
     TfrmDataView *view = LoadedView(100000);
