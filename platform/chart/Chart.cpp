@@ -67,12 +67,24 @@ TChartAxis::~TChartAxis() = default;
 
 double TChartAxis::Minimum() const
 {
-    return FAxis->range().lower;
+    return CurrentRange().lower;
 }
 
 double TChartAxis::Maximum() const
 {
-    return FAxis->range().upper;
+    return CurrentRange().upper;
+}
+
+QCPRange TChartAxis::CurrentRange() const
+{
+    // An automatic axis fits the data when the chart paints; a chart that has
+    // not painted since its last points (hidden, or no event loop yet) tells
+    // the range it is about to show.
+    if (FAutomatic) {
+        if (const std::optional<QCPRange> fitted = FittedRange())
+            return *fitted;
+    }
+    return FAxis->range();
 }
 
 void TChartAxis::SetMinMax(double min, double max)
@@ -127,31 +139,33 @@ void TChartAxis::SetDateTimeFormat(const QString &format)
     FChart->Changed();
 }
 
-void TChartAxis::ApplyAutomatic()
+std::optional<QCPRange> TChartAxis::FittedRange() const
 {
-    if (!FAutomatic)
-        return;
     const bool keys = FAxis->orientation() == Qt::Horizontal;
-    bool any = false;
-    QCPRange fitted;
+    std::optional<QCPRange> fitted;
     for (int i = 0; i < FChart->graphCount(); ++i) {
         QCPGraph *graph = FChart->graph(i);
         bool found = false;
         const QCPRange range = keys ? graph->getKeyRange(found) : graph->getValueRange(found);
         if (!found)
             continue;
-        fitted = any ? QCPRange(std::min(fitted.lower, range.lower), std::max(fitted.upper, range.upper))
-                     : range;
-        any = true;
+        fitted = fitted ? QCPRange(std::min(fitted->lower, range.lower), std::max(fitted->upper, range.upper))
+                        : range;
     }
-    if (!any)
-        return;
     // A single value still gets a visible range around it.
-    if (fitted.size() == 0) {
-        const double half = IsDateTime() ? 1.0 / 1440 : (fitted.lower == 0 ? 1.0 : std::fabs(fitted.lower));
-        fitted = QCPRange(fitted.lower - half, fitted.upper + half);
+    if (fitted && fitted->size() == 0) {
+        const double half = IsDateTime() ? 1.0 / 1440 : (fitted->lower == 0 ? 1.0 : std::fabs(fitted->lower));
+        fitted = QCPRange(fitted->lower - half, fitted->upper + half);
     }
-    FAxis->setRange(fitted);
+    return fitted;
+}
+
+void TChartAxis::ApplyAutomatic()
+{
+    if (!FAutomatic)
+        return;
+    if (const std::optional<QCPRange> fitted = FittedRange())
+        FAxis->setRange(*fitted);
 }
 
 void TChartAxis::FitTicks(int pixels)

@@ -6,6 +6,7 @@
 #include <qcustomplot.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TChart;
@@ -42,6 +43,8 @@ public:
     TChartAxis(TChart *chart, QCPAxis *axis);
     ~TChartAxis();
 
+    // The range shown: the one last set, or while automatic the one that fits
+    // the data now.
     double Minimum() const;
     double Maximum() const;
     // Shows exactly [min, max] from now on; automatic scaling goes off.
@@ -65,6 +68,10 @@ public:
     void FitTicks(int pixels);
 
 private:
+    QCPRange CurrentRange() const;
+    // The range of the data of the chart's series; none without data.
+    std::optional<QCPRange> FittedRange() const;
+
     TChart *FChart;
     QCPAxis *FAxis;
     bool FAutomatic = true;

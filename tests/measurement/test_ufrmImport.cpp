@@ -233,7 +233,6 @@ TEST_F(ImportTest, IndexChartsMoveAndZoomOnlyBeyondSixtyPoints)
         records.append(Reading(Flag::Vel | Flag::Celsius | Flag::Ms, static_cast<quint16>(i), 0, 200, 0xFF));
     Import(records.mid(0, 60));
     QuietTicks();
-    W->Chart1->replot();
     const double fitted = W->Chart1->BottomAxis().Maximum();
     EXPECT_DOUBLE_EQ(fitted, 59); // the axis fits every point
     W->actMoveRight->trigger();
@@ -244,7 +243,7 @@ TEST_F(ImportTest, IndexChartsMoveAndZoomOnlyBeyondSixtyPoints)
     Import(records.mid(60));
     QuietTicks();
     ASSERT_EQ(W->Series1->Count(), 61);
-    W->Chart1->BottomAxis().SetMinMax(0, 60);
+    // The bottom axis fits the points: 0 to 60.
     W->actMoveLeft->trigger();
     EXPECT_DOUBLE_EQ(W->Chart1->BottomAxis().Minimum(), 0);
     EXPECT_DOUBLE_EQ(W->Chart1->BottomAxis().Maximum(), 45);

@@ -44,6 +44,19 @@ TEST(Chart, AutomaticAxesFitTheDataUntilARangeIsSet)
     EXPECT_EQ(series->Count(), 0);
 }
 
+// The windows read an automatic axis to scroll from it, also while the chart
+// is hidden or has not painted its newest points yet.
+TEST(Chart, AutomaticAxisTellsTheRangeOfItsPointsBeforeItPaints)
+{
+    TChart chart;
+    TFastLineSeries *series = chart.AddSeries(Qt::red);
+    for (int i = 0; i < 61; ++i)
+        series->Add(i % 4);
+    EXPECT_DOUBLE_EQ(chart.BottomAxis().Minimum(), 0);
+    EXPECT_DOUBLE_EQ(chart.BottomAxis().Maximum(), 60);
+    EXPECT_DOUBLE_EQ(chart.LeftAxis().Maximum(), 3);
+}
+
 // Qt tells of a paint into a buffer of no size with a warning; a chart laid
 // out to no height, or hidden while points come in, must not try.
 TEST(Chart, ChartWithoutAnAreaOrHiddenDrawsNothingUntilItIsShown)
