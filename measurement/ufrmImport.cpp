@@ -140,12 +140,14 @@ bool TfrmImport::CheckHeader()
     const std::optional<Protocol::TDownloadHeader> header = Protocol::DecodeHeader(stream);
     if (stream.isEmpty())
         return true;
+    // The import stops before its message shows: the timer would otherwise
+    // tick on while the box is open and put the same message up again.
     if (header && header->Recording) {
+        Stop();
         TPublicHelper::MessageBox(
                 GetLanguageText(QStringLiteral("Message.AnemometerRecordingPrompt"),
                                 QStringLiteral("Quorvel Unit in Recording Can not to Import Data.")),
                 MessageBoxFlags::MB_ICONWARNING);
-        Stop();
         return false;
     }
     if (!header || FReceiveCount != -1)
@@ -153,10 +155,10 @@ bool TfrmImport::CheckHeader()
     FReceiveCount = header->RecordBytes();
     if (FReceiveCount != 0)
         return true;
+    Stop();
     TPublicHelper::MessageBox(GetLanguageText(QStringLiteral("Message.NoRecordInAnemometerPrompt"),
                                               QStringLiteral("No recorde in Quorvel Unit.")),
                               MessageBoxFlags::MB_ICONWARNING);
-    Stop();
     return false;
 }
 

@@ -150,7 +150,30 @@ TEST_F(ImportTest, OneAnnouncedRecordGivesAValidProgressRange)
     EXPECT_EQ(RowCount(), 1);
 }
 
-TEST_F(ImportTest, RecordingOrEmptyInstrumentRefusesTheImport)
+// A user slow to answer: the import timer ticks ten times while the first
+// message box is open, as it does in the box's own event loop.
+class TSlowUser : public TScriptedDialogProvider
+{
+public:
+    explicit TSlowUser(TfrmImport *window) : FWindow(window) { }
+
+    int MessageBox(QWidget *parent, const QString &text, const QString &caption, int flags) override
+    {
+        const int answer = TScriptedDialogProvider::MessageBox(parent, text, caption, flags);
+        if (!std::exchange(FOpen, true)) {
+            for (int tick = 0; tick < 10 && FWindow->ImportTimer->isActive(); ++tick)
+                FWindow->ImportTimerTimer(FWindow->ImportTimer);
+            FOpen = false;
+        }
+        return answer;
+    }
+
+private:
+    TfrmImport *FWindow;
+    bool FOpen = false;
+};
+
+TEST_F(ImportTest, RecordingOrEmptyInstrumentRefusesTheImportWithOneMessage)
 {
     struct TRefusal
     {
@@ -162,22 +185,27 @@ TEST_F(ImportTest, RecordingOrEmptyInstrumentRefusesTheImport)
             {"recording", true, "Quorvel Unit in Recording Can not to Import Data."},
             {"no record stored", false, "No recorde in Quorvel Unit."},
     };
+    auto *user = new TSlowUser(W);
+    struct TRestore
+    {
+        std::unique_ptr<IDialogProvider> Previous;
+        ~TRestore() { DialogProvider::Install(std::move(Previous)); }
+    } restore{DialogProvider::Install(std::unique_ptr<IDialogProvider>(user))};
     Plug();
     for (const TRefusal &c : cases) {
         SCOPED_TRACE(c.name);
-        FDialogs->ClearQuestions();
+        user->ClearQuestions();
         FAnemometer->SetRecording(c.recording);
         FAnemometer->SetStoredRecords(c.recording ? QList<QByteArray>{Reading(0, 1, 0, 1, 0)}
                                                   : QList<QByteArray>{});
         ASSERT_TRUE(W->Start());
         CountAnswers();
         ASSERT_TRUE(WaitFor([this] { return !W->Importing(); }));
-        ASSERT_EQ(FDialogs->Questions().size(), 1);
-        EXPECT_EQ(FDialogs->LastQuestion().text, QString::fromUtf8(c.message));
-        EXPECT_EQ(FDialogs->LastQuestion().flags, 48);
+        ASSERT_EQ(user->Questions().size(), 1);
+        EXPECT_EQ(user->LastQuestion().text, QString::fromUtf8(c.message));
+        EXPECT_EQ(user->LastQuestion().flags, 48);
         EXPECT_FALSE(uHidDeviceAccess::HidBusy);
         EXPECT_TRUE(Bar()->isHidden());
-        QuietTicks();
         EXPECT_EQ(RowCount(), 0);
     }
 }
