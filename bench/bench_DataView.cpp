@@ -5,6 +5,7 @@
 
 #include "DataGrid.h"
 #include "GridPrinter.h"
+#include "QtBenchmarkMain.h"
 #include "ReadingTable.h"
 #include "Workbook.h"
 #include "uExportXlsUtils.h"
@@ -248,13 +249,4 @@ BENCHMARK(BM_PrintPreview)->Arg(3600)->Unit(benchmark::kMillisecond)->Iterations
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUORVEL_QT_BENCHMARK_MAIN()

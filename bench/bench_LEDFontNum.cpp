@@ -3,6 +3,7 @@
 // and painting it on screen.
 
 #include "LEDFontNum.h"
+#include "QtBenchmarkMain.h"
 
 #include <QApplication>
 #include <QString>
@@ -62,13 +63,4 @@ BENCHMARK(BM_SetTextOnly)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUORVEL_QT_BENCHMARK_MAIN()
