@@ -102,7 +102,9 @@ bool WriteWholeFile(const QString &fileName, const QByteArray &bytes, QString &r
         reason = file.errorString();
         return false;
     }
-    return true;
+    // The rename is only lasting once the folder is on the disk too.
+    reason = FileTarget::SyncFolder(FileTarget::FinalTarget(fileName));
+    return reason.isEmpty();
 }
 
 bool ReadWholeFile(const QString &fileName, QByteArray &bytes, QString &reason)

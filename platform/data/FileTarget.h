@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QString>
 
 // The names files are written under. A written file only ever takes the
@@ -10,5 +11,25 @@ namespace FileTarget {
 
 // Why nothing can be written under that name; '' when writing may be tried.
 QString Refusal(const QString &fileName);
+
+// The file that writing under that name changes: the end of its chain of
+// links (each followed from its own folder), or the name made absolute. A
+// chain that loops ends at the last link looked at.
+QString FinalTarget(const QString &fileName);
+
+// The permissions a file made now gets: read and write for everybody, less
+// the process's umask.
+QFileDevice::Permissions NewFilePermissions();
+
+// Puts a complete, synced file in the place of target (a FinalTarget): it
+// takes the permissions of the file it replaces, or those of a new file,
+// is renamed over it, and the folder is synced so that a power loss cannot
+// bring the name back without the new content. The reason of a failure, or
+// '' (the temporary file is then gone).
+QString PutInPlace(const QString &temporary, const QString &target);
+
+// Syncs the folder that holds the file, so that a rename into it lasts; the
+// reason of a failure, or ''.
+QString SyncFolder(const QString &fileName);
 
 } // namespace FileTarget

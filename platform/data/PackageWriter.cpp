@@ -68,9 +68,9 @@ TPackageWriter::TPackageWriter(const QString &fileName) : FFileName(fileName)
     const QString refusal = FileTarget::Refusal(FFileName);
     if (!refusal.isEmpty())
         throw Exception(WriteError(FFileName, refusal));
-    // A link is followed: its target gets the new content.
-    const QFileInfo info(FFileName);
-    FTarget = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+    // A link is followed to the end of its chain: its target gets the new
+    // content.
+    FTarget = FileTarget::FinalTarget(FFileName);
     const QFileInfo target(FTarget);
 
     // The package is made beside the file, under a name that fits where the
@@ -194,14 +194,11 @@ void TPackageWriter::Commit()
     if (!reason.isEmpty())
         throw Exception(WriteError(FFileName, reason));
 
-    // The new file gets the old one's permissions, or those of a new file.
-    const QFileDevice::Permissions permissions =
-            QFileInfo::exists(FTarget) ? QFile::permissions(FTarget)
-                                       : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                 QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    QFile::setPermissions(FTemporary->fileName(), permissions);
-    if (std::rename(QFile::encodeName(FTemporary->fileName()).constData(),
-                    QFile::encodeName(FTarget).constData()) != 0)
-        throw Exception(WriteError(FFileName, SystemError()));
+    const QString temporary = FTemporary->fileName();
     FTemporary->setAutoRemove(false);
+    reason = FileTarget::PutInPlace(temporary, FTarget);
+    if (!reason.isEmpty()) {
+        QFile::remove(temporary);
+        throw Exception(WriteError(FFileName, reason));
+    }
 }

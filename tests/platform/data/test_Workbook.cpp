@@ -155,6 +155,36 @@ TEST_F(WorkbookFile, UnwritableNamesAreReportedWithTheirReason)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
+TEST_F(WorkbookFile, ChainOfLinksLeadsToTheRealFileAndANewFileFollowsTheUmask)
+{
+    // l2 -> l1 -> real: the real file gets the workbook, the links stay links.
+    const QString real = Path(QStringLiteral("real.xlsx"));
+    Write(real, "old");
+    ASSERT_TRUE(QFile::link(QStringLiteral("real.xlsx"), Path(QStringLiteral("l1.xlsx"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("l1.xlsx"), Path(QStringLiteral("l2.xlsx"))));
+    TWorkbook linked;
+    linked.Sheet(0).SetText(0, 0, QStringLiteral("through the links"));
+    linked.SetFileName(Path(QStringLiteral("l2.xlsx")));
+    linked.Write();
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("l1.xlsx"))).isSymLink());
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("l2.xlsx"))).isSymLink());
+    EXPECT_TRUE(ReadZip(real).value(QStringLiteral("xl/sharedStrings.xml")).contains("through the links") ||
+                ReadZip(real).value(QStringLiteral("xl/worksheets/sheet1.xml")).contains("through the links"));
+
+    for (const mode_t mask : {mode_t(077), mode_t(022)}) {
+        const mode_t previous = umask(mask);
+        const QString fresh = Path(QStringLiteral("fresh%1.xlsx").arg(mask));
+        TWorkbook workbook;
+        workbook.Sheet(0).SetText(0, 0, QStringLiteral("x"));
+        workbook.SetFileName(fresh);
+        workbook.Write();
+        umask(previous);
+        struct stat info;
+        ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
+    }
+}
+
 TEST_F(WorkbookFile, StreamedSheetIsWrittenRowByRowAndOnlyCommittedReplacesTheFile)
 {
     const QString target = Path(QStringLiteral("streamed.xlsx"));
