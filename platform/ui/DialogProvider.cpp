@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QStringList>
 
@@ -108,6 +109,16 @@ public:
     bool PrinterSetup(QWidget *parent, QPrinter &printer) override
     {
         QPageSetupDialog dialog(&printer, parent ? parent : QApplication::activeWindow());
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    bool PrintDialog(QWidget *parent, QPrinter &printer, int pages, const QString &title) override
+    {
+        QPrintDialog dialog(&printer, parent ? parent : QApplication::activeWindow());
+        if (!title.isEmpty())
+            dialog.setWindowTitle(title);
+        dialog.setMinMax(1, qMax(1, pages));
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, pages > 1);
         return dialog.exec() == QDialog::Accepted;
     }
 

@@ -53,6 +53,10 @@ public:
     virtual bool SaveFile(QWidget *parent, TFileDialogOptions &options) = 0;
     // True when the user accepted the set-up (the printer then carries it).
     virtual bool PrinterSetup(QWidget *parent, QPrinter &printer) = 0;
+    // The print dialog before a job of that many pages: printer or PDF file,
+    // page range, copies. True when the user chose to print (the printer then
+    // carries the choice). An empty title keeps the dialog's own.
+    virtual bool PrintDialog(QWidget *parent, QPrinter &printer, int pages, const QString &title) = 0;
 };
 
 namespace DialogProvider {
@@ -64,8 +68,8 @@ IDialogProvider &Current();
 // interactive provider.
 std::unique_ptr<IDialogProvider> Install(std::unique_ptr<IDialogProvider> provider);
 
-// The interactive provider, built on QMessageBox, QFileDialog and
-// QPageSetupDialog.
+// The interactive provider, built on QMessageBox, QFileDialog,
+// QPageSetupDialog and QPrintDialog.
 std::unique_ptr<IDialogProvider> CreateDefault();
 
 // "Readings|*.ane|All files|*.*" as a Qt name filter list

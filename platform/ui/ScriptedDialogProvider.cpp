@@ -1,5 +1,7 @@
 #include "ScriptedDialogProvider.h"
 
+#include <QPrinter>
+
 int TScriptedDialogProvider::MessageBox(QWidget *, const QString &text, const QString &caption, int flags)
 {
     FQuestions.append(TQuestion{TKind::MessageBox, text, caption, flags, {}});
@@ -20,6 +22,17 @@ bool TScriptedDialogProvider::PrinterSetup(QWidget *, QPrinter &)
 {
     FQuestions.append(TQuestion{TKind::PrinterSetup, {}, {}, 0, {}});
     return !FPrinterAnswers.isEmpty() && FPrinterAnswers.dequeue();
+}
+
+bool TScriptedDialogProvider::PrintDialog(QWidget *, QPrinter &printer, int pages, const QString &title)
+{
+    FQuestions.append(TQuestion{TKind::PrintDialog, {}, title, pages, {}});
+    const QString answer = FPrintAnswers.isEmpty() ? QString() : FPrintAnswers.dequeue();
+    if (answer.isEmpty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(answer);
+    return true;
 }
 
 bool TScriptedDialogProvider::ChooseFile(TKind kind, TFileDialogOptions &options)

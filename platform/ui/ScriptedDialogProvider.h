@@ -9,19 +9,19 @@
 
 // A dialog provider for tests: it shows nothing, records every question and
 // gives the prepared answers in order. Without a prepared answer a message
-// box gets its harmless answer (OK, No or Cancel), a file dialog and the
-// printer set-up are cancelled.
+// box gets its harmless answer (OK, No or Cancel), a file dialog, the printer
+// set-up and the print dialog are cancelled.
 class TScriptedDialogProvider : public IDialogProvider
 {
 public:
-    enum class TKind { MessageBox, OpenFile, SaveFile, PrinterSetup };
+    enum class TKind { MessageBox, OpenFile, SaveFile, PrinterSetup, PrintDialog };
 
     struct TQuestion
     {
         TKind kind;
         QString text; // message text
         QString caption; // message caption or dialog title
-        int flags = 0;
+        int flags = 0; // message flags; the page count of a print dialog
         TFileDialogOptions options; // as the file dialog was asked
     };
 
@@ -29,6 +29,8 @@ public:
     // A file name to choose; an empty text cancels the dialog.
     void AnswerFile(const QString &fileName) { FFileAnswers.enqueue(fileName); }
     void AnswerPrinterSetup(bool accept) { FPrinterAnswers.enqueue(accept); }
+    // The print dialog prints into that PDF file; an empty text cancels it.
+    void AnswerPrintToFile(const QString &pdfFile) { FPrintAnswers.enqueue(pdfFile); }
 
     const QList<TQuestion> &Questions() const { return FQuestions; }
     const TQuestion &LastQuestion() const { return FQuestions.constLast(); }
@@ -38,6 +40,7 @@ public:
     bool OpenFile(QWidget *parent, TFileDialogOptions &options) override;
     bool SaveFile(QWidget *parent, TFileDialogOptions &options) override;
     bool PrinterSetup(QWidget *parent, QPrinter &printer) override;
+    bool PrintDialog(QWidget *parent, QPrinter &printer, int pages, const QString &title) override;
 
 private:
     bool ChooseFile(TKind kind, TFileDialogOptions &options);
@@ -46,6 +49,7 @@ private:
     QQueue<int> FMessageAnswers;
     QQueue<QString> FFileAnswers;
     QQueue<bool> FPrinterAnswers;
+    QQueue<QString> FPrintAnswers;
 };
 
 // Installs a scripted provider for the life of a test and puts the previous

@@ -1,4 +1,4 @@
-#include "../platform/data/FileSizeLimit.h"
+#include "FileSizeLimit.h"
 #include "../platform/data/ZipReader.h"
 #include "DataViewTest.h"
 #include "Exception.h"

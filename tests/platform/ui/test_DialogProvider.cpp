@@ -22,8 +22,15 @@ TEST(DialogProvider, ScriptedProviderRecordsQuestionsAndGivesPreparedAnswers)
     EXPECT_EQ(options.fileName, QStringLiteral("/tmp/readings.ane"));
     QPrinter printer;
     EXPECT_TRUE(DialogProvider::Current().PrinterSetup(nullptr, printer));
+    dialogs->AnswerPrintToFile(QStringLiteral("/tmp/report.pdf"));
+    EXPECT_TRUE(DialogProvider::Current().PrintDialog(nullptr, printer, 7, QStringLiteral("Print")));
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(printer.outputFileName(), QStringLiteral("/tmp/report.pdf"));
+    EXPECT_FALSE(DialogProvider::Current().PrintDialog(nullptr, printer, 1, QString()));
 
-    ASSERT_EQ(dialogs->Questions().size(), 3);
+    ASSERT_EQ(dialogs->Questions().size(), 5);
+    EXPECT_EQ(dialogs->Questions().at(3).kind, TScriptedDialogProvider::TKind::PrintDialog);
+    EXPECT_EQ(dialogs->Questions().at(3).flags, 7);
     const auto &box = dialogs->Questions().at(0);
     EXPECT_EQ(box.kind, TScriptedDialogProvider::TKind::MessageBox);
     EXPECT_EQ(box.text, QStringLiteral("Replace?"));

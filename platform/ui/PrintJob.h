@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QPainter;
+class QPrinter;
+class QWidget;
+
+// One print job, painted page by page onto the printer so that memory stays
+// the same whatever the number of pages. A job that runs past about a second
+// shows a progress dialog with Cancel, and the windows keep repainting while
+// it prints. Into a PDF file the job is written beside the file and renamed
+// into its place only when complete: a cancelled or failed job leaves the
+// old file as it was and nothing partial.
+namespace PrintJob {
+
+struct TOutcome
+{
+    bool Printed = false;
+    bool Cancelled = false;
+    QString Error; // why the job failed; '' when it printed or was cancelled
+};
+
+// Paints one page; the painter is active on the printer and in its device
+// coordinates, saved before and restored after the call.
+using TPaintPage = std::function<void(QPainter &painter, int page)>;
+
+// Prints the pages first to last (1-based, as the painter is told them).
+// The label is the progress dialog's text.
+TOutcome Run(QPrinter &printer, int first, int last, const TPaintPage &paintPage, QWidget *parent,
+             const QString &label);
+
+// Time the progress dialog waits before it shows, in milliseconds.
+constexpr int kProgressDelayMs = 1000;
+
+} // namespace PrintJob

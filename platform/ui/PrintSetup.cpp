@@ -1,0 +1,73 @@
+#include "PrintSetup.h"
+
+#include "DialogProvider.h"
+
+#include <QCoreApplication>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<QPrinter> &Instance()
+{
+    static std::unique_ptr<QPrinter> printer;
+    return printer;
+}
+
+// A printer lets go of its print system before the application does.
+void Release()
+{
+    Instance().reset();
+}
+
+} // namespace
+
+namespace PrintSetup {
+
+QPrinter &Printer()
+{
+    std::unique_ptr<QPrinter> &printer = Instance();
+    if (!printer) {
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        static bool registered = false;
+        if (!std::exchange(registered, true))
+            qAddPostRoutine(Release);
+    }
+    return *printer;
+}
+
+bool HasPrinter()
+{
+    const QPrinter &printer = Printer();
+    return printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty() &&
+           !QPrinterInfo::printerInfo(printer.printerName()).isNull();
+}
+
+void ApplyTo(QPrinter &job)
+{
+    const QPrinter &setup = Printer();
+    if (setup.outputFormat() == QPrinter::NativeFormat) {
+        job.setPrinterName(setup.printerName());
+    } else {
+        job.setOutputFormat(QPrinter::PdfFormat);
+        job.setOutputFileName(setup.outputFileName());
+    }
+    job.setPageLayout(setup.pageLayout());
+    job.setCopyCount(setup.copyCount());
+    job.setColorMode(setup.colorMode());
+    job.setDuplex(setup.duplex());
+}
+
+bool Edit(QWidget *parent)
+{
+    return DialogProvider::Current().PrinterSetup(parent, Printer());
+}
+
+void Reset()
+{
+    Release();
+}
+
+} // namespace PrintSetup
