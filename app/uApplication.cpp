@@ -1,5 +1,6 @@
 #include "uApplication.h"
 
+#include "QtTranslations.h"
 #include "uErrorReport.h"
 #include "uHidDeviceAccess.h"
 #include "uPublic.h"
@@ -19,6 +20,8 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
 
 void TApplication::InitializeUnits()
 {
+    if (QCoreApplication *application = QCoreApplication::instance())
+        QtTranslations::InstallForSystemLocale(*application);
     TPublicHelper::InitializeClass();
     TfrmBusiness::InitializeClass();
     uHidDeviceAccess::HidBusy = false;

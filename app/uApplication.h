@@ -13,8 +13,9 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
-    // The start-up steps of the program's units, in their order: the system
-    // language and the user's number separators, then the language named in
-    // "Config.ini", then the instrument-in-use flag cleared.
+    // The start-up steps of the program's units, in their order: Qt's own
+    // texts in the system's language, the system language and the user's
+    // number separators, then the language named in "Config.ini", then the
+    // instrument-in-use flag cleared.
     static void InitializeUnits();
 };

@@ -22,6 +22,8 @@ TButton *MakeCloseButton(QWidget *window, const QRect &geometry)
 {
     auto *button = new TButton(QStringLiteral("&Close"), window);
     button->setObjectName(QStringLiteral("btnClose"));
+    // Esc closes the box as the button does, as it cancels the Options.
+    button->SetCancel(true);
     button->setGeometry(geometry);
     AlignHelper::SetAnchors(button, akTop | akRight);
     return button;

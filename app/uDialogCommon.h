@@ -14,7 +14,8 @@ namespace uDialogCommon {
 // A dialog window of a fixed client size with only the system menu.
 void SetUpDialog(QWidget *window, const QString &caption, int clientWidth, int clientHeight);
 
-// The "&Close" button at its place, kept at the window's top right.
+// The "&Close" button at its place, kept at the window's top right; Esc
+// presses it.
 TButton *MakeCloseButton(QWidget *window, const QRect &geometry);
 
 // The maker's support address, shown by both boxes.

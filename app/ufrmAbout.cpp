@@ -2,6 +2,7 @@
 
 #include "AlignHelper.h"
 #include "Button.h"
+#include "LocaleInfo.h"
 #include "ProcessPaths.h"
 #include "uDialogCommon.h"
 #include "uEventLabel.h"
@@ -13,7 +14,6 @@
 #include <QDate>
 #include <QFrame>
 #include <QLabel>
-#include <QLocale>
 #include <QVBoxLayout>
 
 #include <sys/sysinfo.h>
@@ -98,7 +98,8 @@ void TfrmAbout::FormCreate(QObject *sender)
 {
     TfrmBusiness::FormCreate(sender);
     const QString program = ProcessPaths::ExecutableFile();
-    const QString buildTime = FormatBuildTime(uFileCommon::GetFileDateTime(program, 1), TimeSeparator());
+    const QString buildTime =
+            FormatBuildTime(uFileCommon::GetFileDateTime(program, 1), LocaleInfo::SystemTimeSeparator());
     lblVersion->setText(QStringLiteral("Version:") + uFileCommon::GetFileVersionString(program) +
                         QStringLiteral("(Build ") + buildTime + QStringLiteral(")"));
     lblCopyright->setText(QStringLiteral("Copyright (C) Quorvel Instruments 2011-") +
@@ -162,21 +163,6 @@ quint64 TfrmAbout::TotalPhysicalMemory()
     if (sysinfo(&info) != 0)
         return 0;
     return static_cast<quint64>(info.totalram) * info.mem_unit;
-}
-
-QChar TfrmAbout::TimeSeparator()
-{
-    const QString format = QLocale::system().timeFormat(QLocale::ShortFormat);
-    // The first sign after the hours, as in "HH:mm" or "h.mm".
-    qsizetype i = 0;
-    while (i < format.size() && format.at(i).toLower() != u'h')
-        ++i;
-    for (; i < format.size(); ++i) {
-        const QChar c = format.at(i);
-        if (!c.isLetter() && c != u'\'')
-            return c;
-    }
-    return u':';
 }
 
 void TfrmAbout::btnCloseClick()

@@ -29,8 +29,6 @@ public:
     static QString PlatformText(const QString &systemName, const QString &release);
     // The machine's total physical memory in bytes.
     static quint64 TotalPhysicalMemory();
-    // The user's time separator, ':' when the locale names none.
-    static QChar TimeSeparator();
 
 protected:
     void FormCreate(QObject *sender) override;

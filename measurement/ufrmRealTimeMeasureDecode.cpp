@@ -4,6 +4,7 @@
 
 #include "Chart.h"
 #include "LEDFontNum.h"
+#include "LocaleInfo.h"
 #include "uChartRules.h"
 #include "uOption.h"
 #include "uPublic.h"
@@ -38,6 +39,19 @@ double ReadBack(const QString &standardText)
     if (!uPublic::TryStrToFloat(TPublicHelper::ConvertNumberLocal(standardText), value))
         return 0;
     return static_cast<double>(value);
+}
+
+// The row's date ("yyyy-mm-dd") and time ("hh:nn:ss" with the user's time
+// separator) of a reading received at `time`.
+QString RowDate(TDateTime time)
+{
+    return DateTime::ToQDateTime(time).date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString RowTime(TDateTime time)
+{
+    static const QString format = QStringLiteral("hh%1mm%1ss").arg(LocaleInfo::SystemTimeSeparator());
+    return DateTime::ToQDateTime(time).time().toString(format);
 }
 
 struct TUnitLabel
@@ -189,13 +203,17 @@ void TfrmRealTimeMeasure::DecodeFlowData(const Protocol::TReading &reading)
         AutoMoveCharts();
 }
 
+// The row carries the reception time of the chart points, not a second look
+// at the clock, which could fall in the next second.
 void TfrmRealTimeMeasure::AppendVelData(const QString &unit, const QString &temperature,
                                         const QString &tempUnit, double meaValue)
 {
-    GetDataView()->AppendData(unit, QStringLiteral("VEL"), QString(), temperature, tempUnit, meaValue);
+    GetDataView()->AppendData(unit, QStringLiteral("VEL"), QString(), temperature, tempUnit, RowDate(FTime),
+                              RowTime(FTime), meaValue);
 }
 
 void TfrmRealTimeMeasure::AppendFlowData(const QString &unit, const QString &area, double meaValue)
 {
-    GetDataView()->AppendData(unit, QStringLiteral("FLOW"), area, meaValue);
+    GetDataView()->AppendData(unit, QStringLiteral("FLOW"), area, QString(), QString(), RowDate(FTime),
+                              RowTime(FTime), meaValue);
 }

@@ -12,6 +12,7 @@ packages=(
   libxlsxwriter-dev zlib1g-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-zenhei
+  qt6-translations-l10n # Qt's own buttons and dialogs in the user's language
 )
 
 missing=()

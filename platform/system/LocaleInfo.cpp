@@ -37,6 +37,21 @@ int LocaleIdentifier(const QLocale &locale)
     }
 }
 
+QChar TimeSeparator(const QLocale &locale)
+{
+    const QString format = locale.timeFormat(QLocale::ShortFormat);
+    qsizetype i = 0;
+    while (i < format.size() && format.at(i).toLower() != u'h')
+        ++i;
+    // Blanks and quoted words ("HH 'h' mm") are not separators.
+    for (; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (!c.isLetter() && !c.isSpace() && c != u'\'')
+            return c;
+    }
+    return u':';
+}
+
 QString SystemDecimalSeparator()
 {
     return DecimalSeparator(QLocale::system());
@@ -50,6 +65,11 @@ QString SystemGroupSeparator()
 int SystemLocaleIdentifier()
 {
     return LocaleIdentifier(QLocale::system());
+}
+
+QChar SystemTimeSeparator()
+{
+    return TimeSeparator(QLocale::system());
 }
 
 } // namespace LocaleInfo

@@ -18,9 +18,13 @@ QString DecimalSeparator(const QLocale &locale);
 QString GroupSeparator(const QLocale &locale);
 // SimplifiedChineseId, TraditionalChineseId or OtherLanguageId.
 int LocaleIdentifier(const QLocale &locale);
+// The sign between hours and minutes in the locale's short time format
+// (':' in "HH:mm", '.' in "H.mm"); ':' where the format has none.
+QChar TimeSeparator(const QLocale &locale);
 
 QString SystemDecimalSeparator();
 QString SystemGroupSeparator();
 int SystemLocaleIdentifier();
+QChar SystemTimeSeparator();
 
 } // namespace LocaleInfo

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QPointer>
+#include <QToolButton>
 
 namespace {
 
@@ -69,12 +70,23 @@ template<class Client> void FollowCommon(Client *client, const TLinkedState &now
         client->setChecked(now.checked);
 }
 
+bool ShowsImageOnly(const QAbstractButton *button)
+{
+    const auto *toolButton = qobject_cast<const QToolButton *>(button);
+    return toolButton && toolButton->toolButtonStyle() == Qt::ToolButtonIconOnly;
+}
+
 void Follow(QAbstractButton *button, const QAction *action, const TLinkedState &now,
             const TLinkedState &before)
 {
     if (Follows(now.icon, before.icon, button->icon().cacheKey()))
         button->setIcon(action->icon());
     FollowCommon(button, now, before);
+    // A button takes Alt and the underlined letter of its text; one that shows
+    // no text would take it unseen, away from the menu bar ("&Open" against
+    // "&Option").
+    if (ShowsImageOnly(button))
+        button->setShortcut(QKeySequence());
 }
 
 void Follow(QAction *item, const QAction *action, const TLinkedState &now, const TLinkedState &before)

@@ -6,7 +6,8 @@ class QObject;
 
 // Menu items and buttons linked to an action follow it: they show its
 // caption, hint, icon, shortcut (menu items), enabled, visible and checked
-// state whenever it changes, and clicking them executes the action.
+// state whenever it changes, and clicking them executes the action. A tool
+// button that shows only its image takes no mnemonic from the caption.
 namespace ActionLink {
 
 void Link(QAbstractButton *button, QAction *action);

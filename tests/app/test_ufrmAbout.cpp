@@ -5,6 +5,7 @@
 #include "ufrmAbout.h"
 #include "ufrmHelp.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -154,6 +155,28 @@ TEST_F(AboutBox, HelpAndAboutOpenModallyAndAreFreedWhenClosed)
         });
         Action(action)->trigger();
         EXPECT_FALSE(caption.isEmpty()) << action;
+        EXPECT_TRUE(shown.isNull()) << action;
+    }
+}
+
+TEST_F(AboutBox, EscClosesHelpAndAboutAsTheirCloseButtonDoes)
+{
+    for (const char *action : {"actAbout", "actHelp"}) {
+        QPointer<QWidget> shown;
+        bool closedByEsc = false;
+        WhenModal([&shown, &closedByEsc](QWidget *modal) {
+            shown = modal;
+            // The key goes where the user's would: to the focused control,
+            // and from there to the window when the control leaves it.
+            QWidget *focused = modal->focusWidget() ? modal->focusWidget() : modal;
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(focused, &press);
+            closedByEsc = shown.isNull() || !shown->isVisible();
+            if (!closedByEsc)
+                shown->close(); // end the box all the same, so that the test goes on
+        });
+        Action(action)->trigger();
+        EXPECT_TRUE(closedByEsc) << action;
         EXPECT_TRUE(shown.isNull()) << action;
     }
 }

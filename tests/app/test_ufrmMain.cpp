@@ -1,5 +1,6 @@
 #include "MainWindowTest.h"
 
+#include "ActionLink.h"
 #include "Components.h"
 #include "StatusBar.h"
 #include "uModule.h"
@@ -10,6 +11,12 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTabWidget>
+#include <QToolButton>
+
+// Presses a key as the window system does: the shortcuts first, as Qt's own
+// test library does it.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString &text, bool autorep, ushort count);
 
 namespace {
 
@@ -436,6 +443,50 @@ TEST_F(Actions, ExitClosesTheMainWindowWithoutAsking)
     EXPECT_FALSE(Main()->isVisible());
     EXPECT_TRUE(dialogs->Questions().isEmpty());
 }
+
+// ---- keys ----------------------------------------------------------------------
+
+// Built-in English, and Chinese where "打开(&O)" meets "选项(&O)".
+class Keys : public MainWindowTest, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(Keys, FirstAltOOpensTheOptionMenuAndNoImageOnlyToolButtonTakesAMnemonic)
+{
+    if (QByteArray(GetParam()) == "chinese") {
+        WriteLanguage(QStringLiteral("chinese"), "[TfrmMain]\nmniOption.Caption=选项(&O)\n"
+                                                 "actOpen.Caption=打开(&O)\nactExit.Caption=退出(&X)\n");
+        PutConfig("[Config]\nlanguage=chinese\n");
+        TfrmBusiness::InitializeClass();
+    }
+    ShownMain();
+    QApplication::setActiveWindow(Main());
+    auto *option = Component<QMenu>("mniOption");
+    ASSERT_NE(option, nullptr);
+    EXPECT_EQ(option->title(),
+              QByteArray(GetParam()) == "chinese" ? QStringLiteral("选项(&O)") : QStringLiteral("&Option"));
+    int imageOnly = 0;
+    for (auto *button : Component<QWidget>("ToolBar1")->findChildren<QToolButton *>()) {
+        if (!ActionLink::LinkedAction(button))
+            continue; // the tool bar's own extension button
+        const QString name = button->objectName();
+        if (button->toolButtonStyle() == Qt::ToolButtonIconOnly) {
+            ++imageOnly;
+            EXPECT_TRUE(button->shortcut().isEmpty()) << name.toStdString();
+        } else {
+            EXPECT_EQ(button->shortcut(), QKeySequence::mnemonic(button->text())) << name.toStdString();
+        }
+    }
+    EXPECT_EQ(imageOnly, 4); // Open, Save, Print, Exit
+
+    EXPECT_TRUE(qt_sendShortcutOverrideEvent(Main(), 0, Qt::Key_O, Qt::AltModifier, QStringLiteral("o"),
+                                             false, 1));
+    Settle();
+    EXPECT_TRUE(option->isVisible());
+    option->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Keys, ::testing::Values("", "chinese"));
 
 } // namespace
 

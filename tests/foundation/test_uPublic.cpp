@@ -319,4 +319,14 @@ TEST(LocaleSeparators, ComeFromTheLocalesNumberSettings)
     EXPECT_EQ(LocaleInfo::GroupSeparator(QLocale::c()), U(","));
 }
 
+TEST(LocaleSeparators, TimeSeparatorIsTheSignAfterTheHours)
+{
+    const std::pair<const char *, char16_t> cases[] = {
+            {"C", u':'},     {"en_US", u':'}, {"de_DE", u':'},
+            {"fi_FI", u'.'}, {"da_DK", u'.'}, {"fr_CA", u':'}, // "HH 'h' mm" has none of its own
+    };
+    for (const auto &[name, separator] : cases)
+        EXPECT_EQ(LocaleInfo::TimeSeparator(QLocale(U(name))), QChar(separator)) << name;
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 #include "ChartPrinting.h"
 #include "InstrumentTest.h"
 #include "LEDFontNum.h"
+#include "LocaleInfo.h"
 #include "PdfFile.h"
 #include "uChartRules.h"
 #include "ufrmBusiness.h"
@@ -392,6 +393,42 @@ TEST_F(LiveMeasureTest, FlowAnswerShowsScaleAndRecordsTheFlowWithItsPowerOfTen)
     EXPECT_TRUE(W->Chart3->isHidden());
     EXPECT_FALSE(W->pnlLeftChart1->isHidden());
     EXPECT_FALSE(W->pnlLeftChart2->isHidden());
+}
+
+TEST_F(LiveMeasureTest, RowAndChartPointTakeTheSameReceptionTime)
+{
+    struct TTimeCase
+    {
+        const char *name;
+        TDateTime received;
+        QByteArray reading;
+        TFastLineSeries *TfrmRealTimeMeasure::*series;
+        const char *date;
+        const char *time; // with ':' standing for the user's time separator
+    };
+    const QByteArray vel = Reading(Flag::Vel | Flag::Celsius | Flag::Ms, 35, 0xFF, 215, 0xFF);
+    const QByteArray flow = Reading(0, 123, 0, 15, 0xFF);
+    // The window's clock says another day than the wall clock, and a
+    // fraction of a second that a second look at any clock could pass.
+    const TTimeCase cases[] = {
+            {"VEL late in its second", kStartTime + 1.9 * kSecond, vel, &TfrmRealTimeMeasure::Series1,
+             "2024-03-01", "10:00:01"},
+            {"FLOW late in its second", kStartTime + 2.9 * kSecond, flow, &TfrmRealTimeMeasure::Series3,
+             "2024-03-01", "10:00:02"},
+            {"the last moment of a day", 45352.0 + 86399.999 / 86400, vel, &TfrmRealTimeMeasure::Series1,
+             "2024-03-01", "23:59:59"},
+    };
+    StartMeasuring();
+    const QString separator(LocaleInfo::SystemTimeSeparator());
+    for (const TTimeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        FNow = c.received;
+        Answer(c.reading, 0);
+        TFastLineSeries *series = W->*c.series;
+        EXPECT_DOUBLE_EQ(series->XValue(series->Count() - 1), c.received);
+        EXPECT_EQ(LastText(ReadingFields::Date), QLatin1String(c.date));
+        EXPECT_EQ(LastText(ReadingFields::Time), QString::fromLatin1(c.time).replace(u':', separator));
+    }
 }
 
 TEST_F(LiveMeasureTest, ZeroReadingRecordedOnlyWhenReceZeroWindIsOn)

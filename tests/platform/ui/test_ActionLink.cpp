@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,6 +66,24 @@ TEST(ActionLink, TextGivenToAClientOnItsOwnIsKeptWhileTheActionChanges)
     action.setVisible(true);
     window.show();
     EXPECT_TRUE(button->isVisible());
+}
+
+TEST(ActionLink, ToolButtonShowingOnlyItsImageTakesNoMnemonic)
+{
+    QAction action(QStringLiteral("&Open"));
+    QToolButton imageOnly;
+    imageOnly.setToolButtonStyle(Qt::ToolButtonIconOnly);
+    QToolButton withText;
+    withText.setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ActionLink::Link(&imageOnly, &action);
+    ActionLink::Link(&withText, &action);
+    EXPECT_TRUE(imageOnly.shortcut().isEmpty());
+    EXPECT_EQ(withText.shortcut(), QKeySequence(Qt::ALT | Qt::Key_O));
+
+    action.setText(QStringLiteral("打开(&O)")); // a language file names the action
+    EXPECT_EQ(imageOnly.text(), QStringLiteral("打开(&O)"));
+    EXPECT_TRUE(imageOnly.shortcut().isEmpty());
+    EXPECT_EQ(withText.shortcut(), QKeySequence(Qt::ALT | Qt::Key_O));
 }
 
 TEST(ActionLink, ClickingALinkedClientExecutesTheActionOnce)
