@@ -1,9 +1,9 @@
 #include "ufrmMain.h"
 
 #include "AlignHelper.h"
-#include "DialogProvider.h"
 #include "HidBackend.h"
 #include "HidController.h"
+#include "PrintSetup.h"
 #include "PropertyAdapter.h"
 #include "StatusBar.h"
 #include "uModule.h"
@@ -21,7 +21,6 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPointer>
-#include <QPrinter>
 
 namespace {
 
@@ -193,7 +192,9 @@ void TfrmMain::actPrintExecute(QObject *)
 
 void TfrmMain::actPrintSetupExecute(QObject *)
 {
-    DialogProvider::Current().PrinterSetup(this, *FPrinter);
+    // What the set-up dialog answers is not needed: jobs start from the
+    // set-up whatever it holds.
+    PrintSetup::Edit(this);
 }
 
 void TfrmMain::actCloseExecute(QObject *)

@@ -16,7 +16,6 @@ class QActionGroup;
 class QMenu;
 class QMenuBar;
 class QPainter;
-class QPrinter;
 class QToolBar;
 class QToolButton;
 class TIdleUpdate;
@@ -158,7 +157,6 @@ private:
     TStatusBar *StatusBar;
     QObject *ActionList;
     HidController *JvHidDeviceControllerTest;
-    std::unique_ptr<QPrinter> FPrinter;
     TIdleUpdate *FActionUpdate;
 
     QAction *actRealTimeMeasure;

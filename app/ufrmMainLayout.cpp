@@ -15,7 +15,6 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrinter>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
@@ -72,8 +71,6 @@ void TfrmMain::BuildLayout()
             [this](const HidDeviceInfo &info) { JvHidDeviceControllerTestArrival(&info); });
     connect(JvHidDeviceControllerTest, &HidController::DeviceRemoval, this,
             [this](const HidDeviceInfo &info) { JvHidDeviceControllerTestRemoval(&info); });
-
-    FPrinter = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
 
     // The actions' states and the status panel follow the program whenever
     // it goes idle.

@@ -8,8 +8,10 @@ namespace uChartPrint {
 
 // Prints the charts in this order, each as a landscape job of its own
 // filling the page inside margins of 5, 4, 4 and 5 percent, shown or not,
-// with a pause of a second between two jobs. A printer that cannot be opened
-// is reported in a message box.
+// with a pause of a second between two jobs. Each goes straight to the
+// printer of the printer set-up, or where there is none, through the print
+// dialog, whose Cancel skips that chart. A job that fails is reported in a
+// message box with the reason, and the charts after it are not printed.
 void PrintCharts(std::initializer_list<TChart *> charts);
 
 } // namespace uChartPrint

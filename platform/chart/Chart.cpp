@@ -4,10 +4,14 @@
 
 #include "ChartPrinting.h"
 #include "DateTimeTicker.h"
+#include "DialogProvider.h"
 #include "Exception.h"
+#include "PrintJob.h"
 
 #include <QPainter>
+#include <QPicture>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QTimer>
 #include <qdrawutil.h>
 
@@ -262,26 +266,30 @@ void TChart::paintEvent(QPaintEvent *event)
 
 void TChart::Print(QPageLayout::Orientation orientation)
 {
-    std::unique_ptr<QPrinter> printer = ChartPrinting::CreatePrinter();
-    printer->setPageOrientation(orientation);
-    QCPPainter painter;
-    if (!painter.begin(printer.get()))
-        throw Exception(QStringLiteral("No printer is ready to print the chart."));
-    painter.setMode(QCPPainter::pmVectorized);
-    painter.setMode(QCPPainter::pmNoCaching);
+    const QString title = Title().simplified();
+    std::unique_ptr<QPrinter> printer = ChartPrinting::CreatePrinter(orientation);
+    printer->setDocName(title);
+    if (!ChartPrinting::PrinterAvailable()) {
+        // Without a printer the chart can still go to a PDF file, one per
+        // chart, named after it.
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(ChartPrinting::ProposedFileName(title));
+        if (!DialogProvider::Current().PrintDialog(window(), *printer, 1, title))
+            return;
+    }
 
-    const QRect page = printer->pageLayout().fullRectPixels(printer->resolution());
-    const QRect paper = printer->pageLayout().paintRectPixels(printer->resolution());
-    QRect target(page.left() + page.width() * FPrintMargins.left() / 100,
-                 page.top() + page.height() * FPrintMargins.top() / 100,
-                 page.width() * (100 - FPrintMargins.left() - FPrintMargins.right()) / 100,
-                 page.height() * (100 - FPrintMargins.top() - FPrintMargins.bottom()) / 100);
+    const QRect sheet = printer->pageLayout().fullRectPixels(printer->resolution());
+    const QRect printable = printer->pageLayout().paintRectPixels(printer->resolution());
+    QRect target(sheet.left() + sheet.width() * FPrintMargins.left() / 100,
+                 sheet.top() + sheet.height() * FPrintMargins.top() / 100,
+                 sheet.width() * (100 - FPrintMargins.left() - FPrintMargins.right()) / 100,
+                 sheet.height() * (100 - FPrintMargins.top() - FPrintMargins.bottom()) / 100);
     if (FPrintProportional && width() > 0 && height() > 0) {
         const QSize fitted = size().scaled(target.size(), Qt::KeepAspectRatio);
         target = QRect(target.topLeft(), fitted);
     }
     // The painter's origin is the printable area, not the sheet.
-    target.translate(-paper.topLeft());
+    target.translate(-printable.topLeft());
 
     // A hidden chart may not have applied its axis rules to the newest points.
     BeforeReplot();
@@ -291,9 +299,27 @@ void TChart::Print(QPageLayout::Orientation orientation)
         sampling.push_back(graph(i)->adaptiveSampling());
         graph(i)->setAdaptiveSampling(false);
     }
-    painter.translate(target.topLeft());
-    toPainter(&painter, std::max(1, target.width()), std::max(1, target.height()));
-    painter.end();
-    for (int i = 0; i < graphCount(); ++i)
-        graph(i)->setAdaptiveSampling(sampling[static_cast<size_t>(i)]);
+    const auto restoreSampling = qScopeGuard([this, &sampling] {
+        for (int i = 0; i < graphCount(); ++i)
+            graph(i)->setAdaptiveSampling(sampling[static_cast<size_t>(i)]);
+    });
+
+    const PrintJob::TOutcome outcome = PrintJob::Run(
+            *printer, 1, 1,
+            [this, target](QPainter &painter, int) {
+                // The plot paints with a painter of its own; its vector
+                // drawing is recorded and played onto the page, so that text
+                // stays text.
+                QPicture picture;
+                QCPPainter recorder(&picture);
+                recorder.setMode(QCPPainter::pmVectorized);
+                recorder.setMode(QCPPainter::pmNoCaching);
+                toPainter(&recorder, std::max(1, target.width()), std::max(1, target.height()));
+                recorder.end();
+                painter.translate(target.topLeft());
+                painter.drawPicture(0, 0, picture);
+            },
+            window(), title);
+    if (!outcome.Error.isEmpty())
+        throw Exception(outcome.Error);
 }

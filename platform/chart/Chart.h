@@ -107,9 +107,10 @@ public:
     void SetPrintProportional(bool value) { FPrintProportional = value; }
     const QMargins &PrintMargins() const { return FPrintMargins; }
     void SetPrintMargins(const QMargins &percent) { FPrintMargins = percent; }
-    // Prints the chart now as one job on the printer of ChartPrinting, in
-    // that orientation, every point drawn. Throws Exception when no printer
-    // can be opened.
+    // Prints the chart now as one job of one page, in that orientation, every
+    // point drawn: straight to the set-up's printer when one is available,
+    // else through the print dialog, whose Cancel prints nothing. Throws
+    // Exception with the reason when the job fails.
     void Print(QPageLayout::Orientation orientation);
 
     // Schedules a repaint after a change of data or ranges.

@@ -1,15 +1,20 @@
 #include "ChartPrinting.h"
 
+#include "PrintSetup.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QThread>
 
 namespace ChartPrinting {
 
 namespace {
 
-TPrinterFactory &Factory()
+TAvailability &Availability()
 {
-    static TPrinterFactory factory;
-    return factory;
+    static TAvailability availability;
+    return availability;
 }
 
 TWaitHandler &Wait()
@@ -18,18 +23,56 @@ TWaitHandler &Wait()
     return handler;
 }
 
-} // namespace
-
-std::unique_ptr<QPrinter> CreatePrinter()
+// What the chart shows, fit for a file name: "VEL  (Unit:m/s)" gives "VEL".
+QString FileStem(const QString &title)
 {
-    if (Factory())
-        return Factory()();
-    return std::make_unique<QPrinter>(QPrinter::ScreenResolution);
+    QString stem = title.left(title.indexOf(u'(')).simplified();
+    if (stem.isEmpty())
+        stem = title.simplified();
+    // Characters that a file name or a removable disk's file system refuses.
+    static const QString kRefused = QStringLiteral("/\\:*?\"<>|");
+    for (QChar &c : stem) {
+        if (kRefused.contains(c) || c.category() == QChar::Other_Control)
+            c = u'-';
+    }
+    // A name starting with a dot would be a hidden file.
+    while (stem.startsWith(u'.') || stem.startsWith(u' '))
+        stem.remove(0, 1);
+    return stem.isEmpty() ? QStringLiteral("chart") : stem;
 }
 
-TPrinterFactory SetPrinterFactory(TPrinterFactory factory)
+} // namespace
+
+std::unique_ptr<QPrinter> CreatePrinter(QPageLayout::Orientation orientation)
 {
-    return std::exchange(Factory(), std::move(factory));
+    auto printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
+    PrintSetup::ApplyTo(*printer);
+    printer->setPageOrientation(orientation);
+    // The chart's print margins are parts of the sheet, not of the set-up's
+    // printable area.
+    printer->setFullPage(true);
+    return printer;
+}
+
+bool PrinterAvailable()
+{
+    if (Availability())
+        return Availability()();
+    return PrintSetup::HasPrinter();
+}
+
+TAvailability SetAvailability(TAvailability availability)
+{
+    return std::exchange(Availability(), std::move(availability));
+}
+
+QString ProposedFileName(const QString &title)
+{
+    const QPrinter &setup = PrintSetup::Printer();
+    const QString folder = setup.outputFormat() == QPrinter::PdfFormat && !setup.outputFileName().isEmpty()
+                                   ? QFileInfo(setup.outputFileName()).absolutePath()
+                                   : PrintSetup::DefaultPdfFolder();
+    return QDir(folder).filePath(FileStem(title) + QStringLiteral(".pdf"));
 }
 
 void WaitBetweenJobs(int ms)

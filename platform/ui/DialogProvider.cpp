@@ -1,9 +1,10 @@
 #include "DialogProvider.h"
 
+#include "PrintSetupDialog.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QStringList>
@@ -108,7 +109,7 @@ public:
 
     bool PrinterSetup(QWidget *parent, QPrinter &printer) override
     {
-        QPageSetupDialog dialog(&printer, parent ? parent : QApplication::activeWindow());
+        TPrintSetupDialog dialog(printer, parent ? parent : QApplication::activeWindow());
         return dialog.exec() == QDialog::Accepted;
     }
 

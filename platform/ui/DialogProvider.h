@@ -68,8 +68,8 @@ IDialogProvider &Current();
 // interactive provider.
 std::unique_ptr<IDialogProvider> Install(std::unique_ptr<IDialogProvider> provider);
 
-// The interactive provider, built on QMessageBox, QFileDialog,
-// QPageSetupDialog and QPrintDialog.
+// The interactive provider, built on QMessageBox, QFileDialog, our own
+// printer set-up dialog (TPrintSetupDialog) and QPrintDialog.
 std::unique_ptr<IDialogProvider> CreateDefault();
 
 // "Readings|*.ane|All files|*.*" as a Qt name filter list

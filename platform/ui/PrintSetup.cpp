@@ -3,6 +3,7 @@
 #include "DialogProvider.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -58,6 +59,15 @@ void ApplyTo(QPrinter &job)
     job.setCopyCount(setup.copyCount());
     job.setColorMode(setup.colorMode());
     job.setDuplex(setup.duplex());
+}
+
+QString DefaultPdfFolder()
+{
+    const QString home = QDir::homePath();
+    const QString current = QDir::currentPath();
+    if (current == home || current.startsWith(home + u'/'))
+        return current;
+    return home;
 }
 
 bool Edit(QWidget *parent)

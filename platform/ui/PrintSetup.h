@@ -22,6 +22,11 @@ bool HasPrinter();
 // its own.
 void ApplyTo(QPrinter &job);
 
+// Where a PDF file goes when nobody chose a folder: the current folder when
+// it lies in the home folder, else the home folder, as Qt's print dialog
+// proposes.
+QString DefaultPdfFolder();
+
 // Print setup: the set-up dialog of the dialog provider on the set-up
 // printer; true when the user accepted it.
 bool Edit(QWidget *parent);

@@ -2,6 +2,7 @@
 
 #include "ActionLink.h"
 #include "Components.h"
+#include "PrintSetup.h"
 #include "StatusBar.h"
 #include "uModule.h"
 #include "ufrmDataView.h"
@@ -9,6 +10,7 @@
 #include <QAction>
 #include <QImage>
 #include <QMenu>
+#include <QPrinter>
 #include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
@@ -433,6 +435,34 @@ TEST_F(Actions, PrintSetupAsksThePrinterSetUp)
     Action("actPrintSetup")->trigger();
     ASSERT_EQ(dialogs->Questions().size(), 1);
     EXPECT_EQ(dialogs->LastQuestion().kind, TScriptedDialogProvider::TKind::PrinterSetup);
+}
+
+// What Print setup chooses stays in the process's set-up that every print
+// job starts from.
+TEST_F(Actions, PrintSetupEditsTheSetUpThatPrintJobsStartFrom)
+{
+    PrintSetup::Reset();
+    struct TLandscapeChooser : TScriptedDialogProvider
+    {
+        QPrinter *Edited = nullptr;
+        bool PrinterSetup(QWidget *, QPrinter &printer) override
+        {
+            Edited = &printer;
+            printer.setPageOrientation(QPageLayout::Landscape);
+            return true;
+        }
+    };
+    auto chooser = std::make_unique<TLandscapeChooser>();
+    TLandscapeChooser *edited = chooser.get();
+    std::unique_ptr<IDialogProvider> previous = DialogProvider::Install(std::move(chooser));
+    Action("actPrintSetup")->trigger();
+    EXPECT_EQ(edited->Edited, &PrintSetup::Printer());
+    DialogProvider::Install(std::move(previous));
+
+    QPrinter job;
+    PrintSetup::ApplyTo(job);
+    EXPECT_EQ(job.pageLayout().orientation(), QPageLayout::Landscape);
+    PrintSetup::Reset();
 }
 
 TEST_F(Actions, ExitClosesTheMainWindowWithoutAsking)

@@ -2,6 +2,7 @@
 #include "ChartPrinting.h"
 #include "InstrumentTest.h"
 #include "PdfFile.h"
+#include "PrintSetup.h"
 #include "ufrmImport.h"
 #include "ufrmRealTimeMeasure.h"
 
@@ -354,23 +355,27 @@ TEST_F(ImportTest, CloseWhileImportingAsksAndDestructionAbandonsTheImport)
 
 TEST_F(ImportTest, PrintGraphPrintsTemperatureThenVelocity)
 {
-    int jobs = 0;
+    PrintSetup::Reset();
+    ChartPrinting::SetAvailability([] { return false; });
     QList<int> waits;
-    const QString file = FDir.filePath(QStringLiteral("import.pdf"));
-    const auto previousFactory = ChartPrinting::SetPrinterFactory([&] {
-        ++jobs;
-        auto printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(file);
-        return printer;
-    });
     const auto previousWait = ChartPrinting::SetWaitHandler([&waits](int ms) { waits.append(ms); });
+    const QString temperature = FDir.filePath(QStringLiteral("t.pdf"));
+    const QString velocity = FDir.filePath(QStringLiteral("v.pdf"));
+    FDialogs->AnswerPrintToFile(temperature);
+    FDialogs->AnswerPrintToFile(velocity);
     W->actPrintChart->trigger();
-    ChartPrinting::SetPrinterFactory(previousFactory);
     ChartPrinting::SetWaitHandler(previousWait);
-    EXPECT_EQ(jobs, 2);
+    ChartPrinting::SetAvailability(nullptr);
+    PrintSetup::Reset();
+
+    ASSERT_EQ(FDialogs->Questions().size(), 2);
+    EXPECT_EQ(FDialogs->Questions().at(0).caption, W->Chart2->Title().simplified());
+    EXPECT_EQ(FDialogs->Questions().at(1).caption, W->Chart1->Title().simplified());
     EXPECT_EQ(waits, QList<int>{1000});
-    EXPECT_TRUE(TPdfFile(file).Landscape());
+    for (const QString &file : {temperature, velocity}) {
+        EXPECT_EQ(TPdfFile(file).PageCount(), 1);
+        EXPECT_TRUE(TPdfFile(file).Landscape());
+    }
 }
 
 // The two instrument windows share the instrument.

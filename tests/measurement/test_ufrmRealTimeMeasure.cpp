@@ -4,6 +4,7 @@
 #include "LEDFontNum.h"
 #include "LocaleInfo.h"
 #include "PdfFile.h"
+#include "PrintSetup.h"
 #include "uChartRules.h"
 #include "ufrmBusiness.h"
 #include "ufrmRealTimeMeasure.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QPrinter>
 #include <QTimer>
 
 #include <cmath>
@@ -716,37 +718,128 @@ TEST_F(LiveMeasureTest, ReadingsResumeAfterTheInstrumentIsPluggedInAgain)
     EXPECT_EQ(RowCount(), 2);
 }
 
-TEST_F(LiveMeasureTest, PrintGraphPrintsTemperatureVelocityAndFlowAsThreeLandscapeJobs)
+// Print Graph after some readings, with a printer or without one; the pauses
+// between the jobs are recorded instead of waited for.
+class LivePrintGraphTest : public LiveMeasureTest
 {
-    QStringList files;
-    QList<int> waits;
-    const auto previousFactory = ChartPrinting::SetPrinterFactory([this, &files] {
-        files.append(FDir.filePath(QStringLiteral("chart%1.pdf").arg(files.size() + 1)));
-        auto printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(files.constLast());
-        return printer;
-    });
-    const auto previousWait = ChartPrinting::SetWaitHandler([&waits](int ms) { waits.append(ms); });
-    StartMeasuring();
-    for (int i = 0; i < 5; ++i)
-        AnswerVel();
-    W->Stop();
-    bool handled = false;
-    W->ActionList1Update(nullptr, handled);
-    W->actPrintChart->trigger();
-    ChartPrinting::SetPrinterFactory(previousFactory);
-    ChartPrinting::SetWaitHandler(previousWait);
+protected:
+    void SetUp() override
+    {
+        LiveMeasureTest::SetUp();
+        PrintSetup::Reset();
+        FPreviousWait = ChartPrinting::SetWaitHandler([this](int ms) { Paused(ms); });
+        StartMeasuring();
+        for (int i = 0; i < 5; ++i)
+            AnswerVel();
+        W->Stop();
+        bool handled = false;
+        W->ActionList1Update(nullptr, handled);
+    }
 
-    ASSERT_EQ(files.size(), 3);
-    for (const QString &file : files) {
+    void TearDown() override
+    {
+        ChartPrinting::SetWaitHandler(FPreviousWait);
+        ChartPrinting::SetAvailability(nullptr);
+        PrintSetup::Reset();
+        LiveMeasureTest::TearDown();
+    }
+
+    virtual void Paused(int ms) { FWaits.append(ms); }
+
+    static void ExpectOneLandscapePage(const QString &file)
+    {
         const TPdfFile pdf(file);
         EXPECT_EQ(pdf.PageCount(), 1) << file.toStdString();
         EXPECT_TRUE(pdf.Landscape()) << file.toStdString();
     }
-    EXPECT_EQ(waits, (QList<int>{1000, 1000}));
+
+    QString FilePath(const QString &name) const { return FDir.filePath(name); }
+
+    QList<int> FWaits;
+    ChartPrinting::TWaitHandler FPreviousWait;
+};
+
+TEST_F(LivePrintGraphTest, WithoutAPrinterEachChartGoesToThePdfFileChosenInThePrintDialog)
+{
+    ChartPrinting::SetAvailability([] { return false; });
+    const QStringList files = {FilePath(QStringLiteral("t.pdf")), FilePath(QStringLiteral("v.pdf")),
+                               FilePath(QStringLiteral("f.pdf"))};
+    for (const QString &file : files)
+        FDialogs->AnswerPrintToFile(file);
+    W->actPrintChart->trigger();
+
+    QStringList titles;
+    for (const TScriptedDialogProvider::TQuestion &question : FDialogs->Questions()) {
+        EXPECT_EQ(question.kind, TScriptedDialogProvider::TKind::PrintDialog);
+        titles.append(question.caption);
+    }
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Temperature(Unit :°C)"), QStringLiteral("VEL (Unit:m/s)"),
+                                   QStringLiteral("FLOW (Unit:CMM)")}));
+    for (const QString &file : files)
+        ExpectOneLandscapePage(file);
+    EXPECT_EQ(FWaits, (QList<int>{1000, 1000}));
     EXPECT_FALSE(W->Chart1->PrintProportional());
     EXPECT_EQ(W->Chart3->PrintMargins(), QMargins(5, 4, 4, 5));
+}
+
+TEST_F(LivePrintGraphTest, CancelledPrintDialogSkipsThatChartOnly)
+{
+    ChartPrinting::SetAvailability([] { return false; });
+    FDialogs->AnswerPrintToFile(FilePath(QStringLiteral("t.pdf")));
+    FDialogs->AnswerPrintToFile(QString());
+    FDialogs->AnswerPrintToFile(FilePath(QStringLiteral("f.pdf")));
+    W->actPrintChart->trigger();
+
+    EXPECT_EQ(FDialogs->Questions().size(), 3);
+    ExpectOneLandscapePage(FilePath(QStringLiteral("t.pdf")));
+    ExpectOneLandscapePage(FilePath(QStringLiteral("f.pdf")));
+    EXPECT_EQ(QDir(FDir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 2);
+}
+
+TEST_F(LivePrintGraphTest, FailedJobShowsTheReasonAndPrintsNoMoreCharts)
+{
+    ChartPrinting::SetAvailability([] { return false; });
+    const QString missing = FilePath(QStringLiteral("missing/t.pdf"));
+    FDialogs->AnswerPrintToFile(missing);
+    FDialogs->AnswerPrintToFile(FilePath(QStringLiteral("v.pdf")));
+    W->actPrintChart->trigger();
+
+    ASSERT_EQ(FDialogs->Questions().size(), 2);
+    EXPECT_EQ(FDialogs->LastQuestion().kind, TScriptedDialogProvider::TKind::MessageBox);
+    EXPECT_TRUE(FDialogs->LastQuestion().text.contains(missing))
+            << FDialogs->LastQuestion().text.toStdString();
+    EXPECT_EQ(FDialogs->LastQuestion().flags, MessageBoxFlags::MB_ICONSTOP);
+    EXPECT_TRUE(QDir(FDir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
+}
+
+// With a printer each chart is printed at once, with a pause after the first
+// and the second. Here the set-up's printer is a PDF file, moved aside at each
+// pause so that every job leaves a file of its own.
+class LivePrintGraphOnPrinterTest : public LivePrintGraphTest
+{
+protected:
+    void Paused(int ms) override
+    {
+        LivePrintGraphTest::Paused(ms);
+        QFile::rename(FilePath(QStringLiteral("printer.pdf")),
+                      FilePath(QStringLiteral("job%1.pdf").arg(FWaits.size())));
+    }
+};
+
+TEST_F(LivePrintGraphOnPrinterTest, PrintsTemperatureVelocityAndFlowAtOnceWithPausesBetween)
+{
+    ChartPrinting::SetAvailability([] { return true; });
+    QPrinter &setup = PrintSetup::Printer();
+    setup.setOutputFormat(QPrinter::PdfFormat);
+    setup.setOutputFileName(FilePath(QStringLiteral("printer.pdf")));
+    setup.setPageOrientation(QPageLayout::Portrait);
+    W->actPrintChart->trigger();
+
+    EXPECT_TRUE(FDialogs->Questions().isEmpty());
+    EXPECT_EQ(FWaits, (QList<int>{1000, 1000}));
+    for (const QString &name :
+         {QStringLiteral("job1.pdf"), QStringLiteral("job2.pdf"), QStringLiteral("printer.pdf")})
+        ExpectOneLandscapePage(FilePath(name));
 }
 
 } // namespace

@@ -2,10 +2,11 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSizeF>
 #include <QString>
 
 // What tests check of a PDF file that a print job wrote: its pages and
-// whether the first one is wider than high.
+// whether the first one is wider than high, and its size.
 struct TPdfFile
 {
     explicit TPdfFile(const QString &path)
@@ -22,11 +23,18 @@ struct TPdfFile
 
     bool Landscape() const
     {
+        const QSizeF size = PageSize();
+        return size.width() > size.height();
+    }
+
+    // The first page's sheet in points; empty when there is none.
+    QSizeF PageSize() const
+    {
         const QRegularExpressionMatch box =
                 QRegularExpression(
                         QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)\\s*\\]"))
                         .match(Content);
-        return box.hasMatch() && box.captured(1).toDouble() > box.captured(2).toDouble();
+        return box.hasMatch() ? QSizeF(box.captured(1).toDouble(), box.captured(2).toDouble()) : QSizeF();
     }
 
     QString Content;

@@ -1,9 +1,16 @@
 #include "Chart.h"
 #include "ChartPrinting.h"
 #include "DateTimeTicker.h"
+#include "Exception.h"
+#include "PrintSetup.h"
+#include "ScriptedDialogProvider.h"
 
 #include "PdfFile.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -112,32 +119,151 @@ TEST(Chart, TimeAxisLabelsEveryTwelveSecondsAsHoursMinutesSeconds)
     EXPECT_LE(chart.xAxis->tickVector().size(), 12);
 }
 
-TEST(Chart, PrintsOneLandscapePagePerJobWithEveryPoint)
+// Scripted dialogs that also keep the PDF file each print dialog proposed.
+class TProposingDialogs : public TScriptedDialogProvider
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString file = dir.filePath(QStringLiteral("chart.pdf"));
-    const auto previous = ChartPrinting::SetPrinterFactory([file] {
-        auto printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(file);
-        return printer;
-    });
-    TChart chart;
-    chart.resize(500, 200);
-    chart.SetTitle(QStringLiteral("VEL  (Unit:m/s)"));
-    TFastLineSeries *series = chart.AddSeries(Qt::red);
-    for (int i = 0; i < 1000; ++i)
-        series->Add(i % 7);
-    chart.SetPrintProportional(false);
-    chart.SetPrintMargins(QMargins(5, 4, 4, 5));
-    chart.Print(QPageLayout::Landscape);
-    ChartPrinting::SetPrinterFactory(previous);
+public:
+    bool PrintDialog(QWidget *parent, QPrinter &printer, int pages, const QString &title) override
+    {
+        Proposed.append(printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString());
+        return TScriptedDialogProvider::PrintDialog(parent, printer, pages, title);
+    }
 
-    EXPECT_TRUE(series->Graph()->adaptiveSampling());
-    const TPdfFile pdf(file);
+    QStringList Proposed;
+};
+
+// Printing starts from the process's printer set-up, here PDF output into a
+// folder of the test's own, and answers the print dialog from a script.
+class ChartPrint : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FDir.isValid());
+        auto dialogs = std::make_unique<TProposingDialogs>();
+        FDialogs = dialogs.get();
+        FPreviousDialogs = DialogProvider::Install(std::move(dialogs));
+        PrintSetup::Reset();
+        QPrinter &setup = PrintSetup::Printer();
+        setup.setOutputFormat(QPrinter::PdfFormat);
+        setup.setOutputFileName(FilePath(QStringLiteral("setup.pdf")));
+        FChart.resize(500, 200);
+        FChart.SetTitle(QStringLiteral("VEL  (Unit:m/s)"));
+        FSeries = FChart.AddSeries(Qt::red);
+        for (int i = 0; i < 1000; ++i)
+            FSeries->Add(i % 7);
+        FChart.SetPrintProportional(false);
+        FChart.SetPrintMargins(QMargins(5, 4, 4, 5));
+    }
+
+    void TearDown() override
+    {
+        ChartPrinting::SetAvailability(nullptr);
+        PrintSetup::Reset();
+        DialogProvider::Install(std::move(FPreviousDialogs));
+    }
+
+    QString FilePath(const QString &name) const { return FDir.filePath(name); }
+
+    QTemporaryDir FDir;
+    TProposingDialogs *FDialogs = nullptr; // owned by the dialog provider registry
+    std::unique_ptr<IDialogProvider> FPreviousDialogs;
+    TChart FChart;
+    TFastLineSeries *FSeries = nullptr;
+};
+
+TEST_F(ChartPrint, WithoutAPrinterThePrintDialogOffersAPdfFileNamedAfterTheChart)
+{
+    FDialogs->AnswerPrintToFile(FilePath(QStringLiteral("velocity.pdf")));
+    FChart.Print(QPageLayout::Landscape);
+
+    ASSERT_EQ(FDialogs->Questions().size(), 1);
+    EXPECT_EQ(FDialogs->LastQuestion().kind, TScriptedDialogProvider::TKind::PrintDialog);
+    EXPECT_EQ(FDialogs->LastQuestion().caption, QStringLiteral("VEL (Unit:m/s)"));
+    EXPECT_EQ(FDialogs->LastQuestion().flags, 1);
+    EXPECT_EQ(FDialogs->Proposed, QStringList{FilePath(QStringLiteral("VEL.pdf"))});
+    const TPdfFile pdf(FilePath(QStringLiteral("velocity.pdf")));
     EXPECT_EQ(pdf.PageCount(), 1);
     EXPECT_TRUE(pdf.Landscape());
+    EXPECT_TRUE(FSeries->Graph()->adaptiveSampling());
+    EXPECT_FALSE(QFileInfo::exists(FilePath(QStringLiteral("setup.pdf"))));
+}
+
+TEST_F(ChartPrint, CancelledPrintDialogPrintsNothing)
+{
+    FChart.Print(QPageLayout::Landscape);
+    EXPECT_EQ(FDialogs->Questions().size(), 1);
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_TRUE(FSeries->Graph()->adaptiveSampling());
+}
+
+TEST_F(ChartPrint, FailedJobTellsWhyAndLeavesNoFile)
+{
+    const QString missing = FilePath(QStringLiteral("missing/velocity.pdf"));
+    FDialogs->AnswerPrintToFile(missing);
+    try {
+        FChart.Print(QPageLayout::Landscape);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception &error) {
+        EXPECT_TRUE(error.Message().contains(missing)) << error.Message().toStdString();
+    }
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_TRUE(FSeries->Graph()->adaptiveSampling());
+}
+
+// With a printer, the job goes straight to the set-up's printer (here its PDF
+// file) on the set-up's paper, and always across the sheet.
+TEST_F(ChartPrint, PrinterGetsTheSetUpPaperAndTheChartStaysLandscape)
+{
+    ChartPrinting::SetAvailability([] { return true; });
+    struct TCase
+    {
+        QPageSize::PageSizeId paper;
+        QPageLayout::Orientation orientation;
+    };
+    for (const TCase &c :
+         {TCase{QPageSize::A5, QPageLayout::Portrait}, TCase{QPageSize::A5, QPageLayout::Landscape},
+          TCase{QPageSize::Letter, QPageLayout::Portrait}}) {
+        SCOPED_TRACE(QPageSize::name(c.paper).toStdString() +
+                     (c.orientation == QPageLayout::Portrait ? " portrait" : " landscape"));
+        QPrinter &setup = PrintSetup::Printer();
+        setup.setPageSize(QPageSize(c.paper));
+        setup.setPageOrientation(c.orientation);
+        FChart.Print(QPageLayout::Landscape);
+
+        const TPdfFile pdf(FilePath(QStringLiteral("setup.pdf")));
+        const QSizeF paper = QPageSize(c.paper).size(QPageSize::Point);
+        EXPECT_EQ(pdf.PageCount(), 1);
+        EXPECT_NEAR(pdf.PageSize().width(), paper.height(), 1);
+        EXPECT_NEAR(pdf.PageSize().height(), paper.width(), 1);
+        // The set-up itself keeps what the user chose.
+        EXPECT_EQ(setup.pageLayout().orientation(), c.orientation);
+    }
+    EXPECT_TRUE(FDialogs->Questions().isEmpty());
+}
+
+TEST(ChartPrinting, ProposedPdfFileIsNamedAfterWhatTheChartShows)
+{
+    PrintSetup::Reset();
+    const auto reset = qScopeGuard([] { PrintSetup::Reset(); });
+    QPrinter &setup = PrintSetup::Printer();
+    setup.setOutputFormat(QPrinter::PdfFormat);
+    setup.setOutputFileName(QStringLiteral("/home/user/reports/site.pdf"));
+    const struct
+    {
+        QString title;
+        QString file;
+    } cases[] = {
+            {QStringLiteral("VEL  (Unit:m/s)"), QStringLiteral("VEL.pdf")},
+            {QStringLiteral("Temperature(Unit :°C)"), QStringLiteral("Temperature.pdf")},
+            {QStringLiteral("风量  (单位:CMM)"), QStringLiteral("风量.pdf")},
+            {QStringLiteral("(m/s)"), QStringLiteral("(m-s).pdf")},
+            {QStringLiteral(".. a/b:c"), QStringLiteral("a-b-c.pdf")},
+            {QString(), QStringLiteral("chart.pdf")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ChartPrinting::ProposedFileName(c.title), QStringLiteral("/home/user/reports/") + c.file)
+                << c.title.toStdString();
 }
 
 } // namespace
