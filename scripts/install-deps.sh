@@ -12,6 +12,7 @@ packages=(
   libxlsxwriter-dev zlib1g-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-zenhei
+  poppler-utils
 )
 
 missing=()
