@@ -16,7 +16,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPrintPreviewDialog>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -232,20 +231,6 @@ void BM_ExportParts(benchmark::State &state)
 }
 BENCHMARK(BM_ExportParts)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// PrintData up to the moment the preview shows its pages.
-void BM_PrintPreview(benchmark::State &state)
-{
-    TfrmDataView *view = LoadedView(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        QTimer::singleShot(0, [] {
-            if (auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget()))
-                dialog->reject();
-        });
-        view->PrintData();
-    }
-    view->Free();
-}
-BENCHMARK(BM_PrintPreview)->Arg(3600)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

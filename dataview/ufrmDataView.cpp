@@ -212,6 +212,9 @@ void TfrmDataView::PrintData()
     if (CheckBusy() || IsEmpty())
         return;
     dsData->Flush();
+    // The preview runs its own event loop: freeing the window meanwhile
+    // waits until it has closed.
+    const FormFactory::THandlingScope previewing(this);
     // The grid is laid out 750 pixels wide for the preview, then fills the
     // window again, also when the preview fails.
     const auto restore = qScopeGuard([this] { AlignHelper::SetAlign(dbgData, alClient); });

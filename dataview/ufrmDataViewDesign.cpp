@@ -98,4 +98,5 @@ void TfrmDataView::CreateComponents()
     PrintDBGridEh->setObjectName(QStringLiteral("PrintDBGridEh"));
     PrintDBGridEh->SetDBGridEh(dbgData);
     PrintDBGridEh->SetBeforeGridText(QString::fromUtf8(kPrintTitle));
+    PrintDBGridEh->SetOnError([this](const QString &message) { ShowFileError(message); });
 }

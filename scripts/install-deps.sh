@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-zenhei
   qt6-translations-l10n # Qt's own buttons and dialogs in the user's language
+  poppler-utils # pdftotext, with which the tests read printed PDF files
 )
 
 missing=()

@@ -1,18 +1,19 @@
 #include "GridPrinter.h"
 
+#include "DialogProvider.h"
+#include "GridPreview.h"
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTableView>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
-#include <memory>
-#include <vector>
+#include <climits>
 
 namespace {
 
@@ -22,6 +23,9 @@ namespace {
 constexpr double kLogicalDpi = 96.0;
 constexpr int kCellPadding = 3;
 constexpr int kGap = 8;
+
+const QColor kTitleRowColor(236, 233, 216);
+const QColor kGridLineColor(128, 128, 128);
 
 QFont PixelFont(QFont font)
 {
@@ -50,36 +54,184 @@ std::unique_ptr<QTextDocument> TitleDocument(const QString &html, const QList<QP
     return document;
 }
 
+// The pages a job prints, in order, from the printer's page range, and the
+// copies the job has to make itself: a printer that makes copies is sent
+// each page once.
+class TJobPages
+{
+public:
+    TJobPages(const QPrinter &printer, int pages)
+    {
+        if (printer.printRange() == QPrinter::PageRange && !printer.pageRanges().isEmpty()) {
+            for (const QPageRanges::Range &range : printer.pageRanges().toRangeList()) {
+                const int from = qMax(1, range.from);
+                const int to = qMin(pages, range.to);
+                if (from <= to)
+                    FRanges.push_back({from, to});
+            }
+        } else {
+            FRanges.push_back({1, pages});
+        }
+        for (const QPageRanges::Range &range : FRanges)
+            FPages += range.to - range.from + 1;
+        FCopies = printer.supportsMultipleCopies() ? 1 : qMax(1, printer.copyCount());
+        FCollate = printer.collateCopies();
+    }
+
+    int Count() const { return static_cast<int>(qMin<qint64>(INT_MAX, FPages * FCopies)); }
+
+    // The page printed as the job's sheet `index` (from 0).
+    int PageAt(int index) const
+    {
+        qint64 nth = FCollate ? index % FPages : index / FCopies;
+        for (const QPageRanges::Range &range : FRanges) {
+            const int length = range.to - range.from + 1;
+            if (nth < length)
+                return range.from + static_cast<int>(nth);
+            nth -= length;
+        }
+        return FRanges.back().to;
+    }
+
+private:
+    std::vector<QPageRanges::Range> FRanges;
+    qint64 FPages = 0;
+    qint64 FCopies = 1;
+    bool FCollate = true;
+};
+
 } // namespace
 
-struct TGridPrinter::TLayout
+int TGridPageLayout::Pages() const
 {
-    double scale = 1; // device pixels per logical pixel
-    QRectF page; // logical
-    struct TColumn
-    {
-        int section;
-        double left;
-        double width;
-    };
-    std::vector<TColumn> columns;
-    QFont cellFont;
-    QFont footerFont;
-    double rowHeight = 0;
-    double footerHeight = 0;
-    std::unique_ptr<QTextDocument> title;
-    double titleHeight = 0;
-    int rows = 0;
-    int firstPageRows = 1;
-    int otherPageRows = 1;
+    if (Rows <= FirstPageRows)
+        return 1;
+    const qint64 rest = Rows - FirstPageRows;
+    return static_cast<int>(1 + (rest + OtherPageRows - 1) / OtherPageRows);
+}
 
-    int Pages() const
-    {
-        if (rows <= firstPageRows)
-            return 1;
-        return 1 + (rows - firstPageRows + otherPageRows - 1) / otherPageRows;
+int TGridPageLayout::FirstRow(int page) const
+{
+    if (page <= 1)
+        return 0;
+    const qint64 first = FirstPageRows + static_cast<qint64>(page - 2) * OtherPageRows;
+    return static_cast<int>(qMin<qint64>(first, Rows));
+}
+
+int TGridPageLayout::RowsOn(int page) const
+{
+    if (page < 1 || page > Pages())
+        return 0;
+    return qMin(page == 1 ? FirstPageRows : OtherPageRows, Rows - FirstRow(page));
+}
+
+void TGridPageLayout::PaintPage(QPainter &painter, int page) const
+{
+    const QAbstractItemModel *model = Model.data();
+    const int pages = Pages();
+    double clipTop = -1e300;
+    double clipBottom = 1e300;
+    if (painter.hasClipping()) {
+        const QRectF clip = painter.clipBoundingRect();
+        clipTop = clip.top();
+        clipBottom = clip.bottom();
     }
-};
+
+    double top = 0;
+    if (page == 1 && TitleHeight > 0) {
+        if (clipTop < TitleHeight && Title)
+            Title->drawContents(&painter);
+        top = TitleHeight;
+    }
+    const double right = Columns.empty() ? 0 : Columns.back().Left + Columns.back().Width;
+    const double titleTop = top;
+
+    // Column titles.
+    painter.setFont(CellFont);
+    painter.fillRect(QRectF(0, top, right, RowHeight), kTitleRowColor);
+    painter.setPen(Qt::black);
+    for (const TColumn &column : Columns) {
+        const QRectF cell(column.Left, top, column.Width, RowHeight);
+        const QString title =
+                model ? model->headerData(column.Section, Qt::Horizontal).toString() : QString();
+        painter.drawText(cell.adjusted(kCellPadding, 0, -kCellPadding, 0), Qt::AlignCenter, title);
+    }
+    top += RowHeight;
+
+    // The page's rows that the grid still has, and of them those in the clip.
+    const int first = FirstRow(page);
+    const int rows = model ? qBound(0, model->rowCount() - first, RowsOn(page)) : 0;
+    const auto rowAt = [&](double y) {
+        return static_cast<int>(qBound(0.0, (y - top) / RowHeight, static_cast<double>(rows)));
+    };
+    const int from = rowAt(clipTop);
+    const int to = qMax(from, qMin(rows, rowAt(clipBottom) + 1));
+
+    // Backgrounds first, a run of equal cells at a time, then the texts, then
+    // the lines: each change of pen or brush costs a printer as much as a
+    // cell.
+    for (int row = from; row < to; ++row) {
+        const double y = top + row * RowHeight;
+        QBrush run;
+        double runLeft = 0;
+        double runRight = 0;
+        for (const TColumn &column : Columns) {
+            const QVariant background =
+                    model->data(model->index(first + row, column.Section), Qt::BackgroundRole);
+            const QBrush brush = background.canConvert<QBrush>() ? background.value<QBrush>() : QBrush();
+            if (brush != run) {
+                if (run.style() != Qt::NoBrush)
+                    painter.fillRect(QRectF(runLeft, y, runRight - runLeft, RowHeight), run);
+                run = brush;
+                runLeft = column.Left;
+            }
+            runRight = column.Left + column.Width;
+        }
+        if (run.style() != Qt::NoBrush)
+            painter.fillRect(QRectF(runLeft, y, runRight - runLeft, RowHeight), run);
+    }
+    for (int row = from; row < to; ++row) {
+        const double y = top + row * RowHeight;
+        for (const TColumn &column : Columns) {
+            const QModelIndex index = model->index(first + row, column.Section);
+            const QString text = model->data(index, Qt::DisplayRole).toString();
+            if (text.isEmpty())
+                continue;
+            const QVariant alignment = model->data(index, Qt::TextAlignmentRole);
+            const int flags = alignment.isValid() ? alignment.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
+            const QRectF cell(column.Left + kCellPadding, y, column.Width - 2 * kCellPadding, RowHeight);
+            painter.drawText(cell, flags | Qt::TextSingleLine, text);
+        }
+    }
+
+    QList<QLineF> lines;
+    const double bottom = top + rows * RowHeight;
+    lines.append(QLineF(0, titleTop, right, titleTop));
+    lines.append(QLineF(0, top, right, top));
+    for (int row = from; row < to; ++row)
+        lines.append(QLineF(0, top + (row + 1) * RowHeight, right, top + (row + 1) * RowHeight));
+    for (const TColumn &column : Columns)
+        lines.append(QLineF(column.Left, titleTop, column.Left, bottom));
+    lines.append(QLineF(right, titleTop, right, bottom));
+    painter.setPen(QPen(kGridLineColor, 0));
+    painter.drawLines(lines);
+
+    // Footer lines: left and right, from the bottom of the page up.
+    if (FooterHeight <= 0 || clipBottom < Page.height() - FooterHeight)
+        return;
+    painter.setFont(FooterFont);
+    painter.setPen(Qt::black);
+    const double lineHeight = QFontMetricsF(FooterFont).height();
+    const double footerTop = Page.height() - FooterHeight + kGap;
+    for (int line = 0; line < FooterLeft.size(); ++line)
+        painter.drawText(QRectF(0, footerTop + line * lineHeight, Page.width(), lineHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         TGridPrinter::ReplacePageMacros(FooterLeft[line], page, pages));
+    for (int line = 0; line < FooterRight.size(); ++line)
+        painter.drawText(QRectF(0, footerTop + line * lineHeight, Page.width(), lineHeight),
+                         Qt::AlignRight | Qt::AlignVCenter,
+                         TGridPrinter::ReplacePageMacros(FooterRight[line], page, pages));
+}
 
 TGridPrinter::TGridPrinter(QObject *parent) : QObject(parent)
 {
@@ -102,20 +254,27 @@ QString TGridPrinter::ReplacePageMacros(const QString &text, int page, int pages
     return result;
 }
 
-TGridPrinter::TLayout TGridPrinter::Layout(QPrinter &printer) const
+TGridPageLayout TGridPrinter::Layout(const QPrinter &printer, int rows) const
 {
-    TLayout layout;
-    layout.scale = printer.resolution() / kLogicalDpi;
-    const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
-    layout.page = QRectF(0, 0, paint.width() / layout.scale, paint.height() / layout.scale);
+    TGridPageLayout layout;
+    layout.Scale = printer.resolution() / kLogicalDpi;
+    const QPageLayout pageLayout = printer.pageLayout();
+    const QRect paint = pageLayout.paintRectPixels(printer.resolution());
+    const QRect full = pageLayout.fullRectPixels(printer.resolution());
+    layout.Page = QSizeF(paint.width(), paint.height()) / layout.Scale;
+    layout.Paper = QRectF(-paint.left(), -paint.top(), full.width(), full.height());
+    layout.Paper = QRectF(layout.Paper.topLeft() / layout.Scale, layout.Paper.size() / layout.Scale);
 
     const QAbstractItemModel *model = FGrid ? FGrid->model() : nullptr;
-    layout.cellFont = PixelFont(FGrid ? FGrid->font() : QApplication::font());
-    layout.footerFont = PixelFont(FFooterFont);
-    layout.rowHeight = QFontMetricsF(layout.cellFont).height() + 2 * kCellPadding;
+    layout.Model = model;
+    layout.CellFont = PixelFont(FGrid ? FGrid->font() : QApplication::font());
+    layout.FooterFont = PixelFont(FFooterFont);
+    layout.FooterLeft = FFooterLeft;
+    layout.FooterRight = FFooterRight;
+    layout.RowHeight = QFontMetricsF(layout.CellFont).height() + 2 * kCellPadding;
     const int footerLines = static_cast<int>(qMax(FFooterLeft.size(), FFooterRight.size()));
-    layout.footerHeight =
-            footerLines > 0 ? footerLines * QFontMetricsF(layout.footerFont).height() + kGap : 0;
+    layout.FooterHeight =
+            footerLines > 0 ? footerLines * QFontMetricsF(layout.FooterFont).height() + kGap : 0;
 
     if (model) {
         const QHeaderView *header = FGrid->horizontalHeader();
@@ -124,113 +283,67 @@ TGridPrinter::TLayout TGridPrinter::Layout(QPrinter &printer) const
             const int section = header->logicalIndex(visual);
             if (header->isSectionHidden(section) || header->sectionSize(section) <= 0)
                 continue;
-            layout.columns.push_back({section, 0, static_cast<double>(header->sectionSize(section))});
+            layout.Columns.push_back({section, 0, static_cast<double>(header->sectionSize(section))});
             total += header->sectionSize(section);
         }
         // Fitted to the page width by the column widths.
-        const double factor = total > 0 ? layout.page.width() / total : 1;
+        const double factor = total > 0 ? layout.Page.width() / total : 1;
         double left = 0;
-        for (TLayout::TColumn &column : layout.columns) {
-            column.left = left;
-            column.width *= factor;
-            left += column.width;
+        for (TGridPageLayout::TColumn &column : layout.Columns) {
+            column.Left = left;
+            column.Width *= factor;
+            left += column.Width;
         }
-        layout.rows = model->rowCount();
+        layout.Rows = model->rowCount();
     }
+    if (rows >= 0)
+        layout.Rows = rows;
 
-    layout.title = TitleDocument(FBeforeGridText, FSubstitutes, layout.page.width());
-    layout.titleHeight = layout.title->isEmpty() ? 0 : layout.title->size().height() + kGap;
-    const double body = layout.page.height() - layout.footerHeight - layout.rowHeight;
-    layout.firstPageRows = qMax(1, static_cast<int>((body - layout.titleHeight) / layout.rowHeight));
-    layout.otherPageRows = qMax(1, static_cast<int>(body / layout.rowHeight));
+    layout.Title = TitleDocument(FBeforeGridText, FSubstitutes, layout.Page.width());
+    layout.TitleHeight = layout.Title->isEmpty() ? 0 : layout.Title->size().height() + kGap;
+    const double body = layout.Page.height() - layout.FooterHeight - layout.RowHeight;
+    layout.FirstPageRows = qMax(1, static_cast<int>((body - layout.TitleHeight) / layout.RowHeight));
+    layout.OtherPageRows = qMax(1, static_cast<int>(body / layout.RowHeight));
     return layout;
 }
 
-int TGridPrinter::PageCount(QPrinter &printer) const
+int TGridPrinter::PageCount(const QPrinter &printer) const
 {
     return Layout(printer).Pages();
 }
 
-void TGridPrinter::Print(QPrinter &printer) const
+PrintJob::TOutcome TGridPrinter::Print(QPrinter &printer, QWidget *parent, int rows)
 {
-    const TLayout layout = Layout(printer);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return;
-    painter.scale(layout.scale, layout.scale);
-    const QAbstractItemModel *model = FGrid ? FGrid->model() : nullptr;
-    const int pages = layout.Pages();
-    const QPen gridPen(QColor(128, 128, 128), 0);
-    int row = 0;
-    for (int page = 1; page <= pages; ++page) {
-        if (page > 1)
-            printer.newPage();
-        double top = 0;
-        if (page == 1 && layout.titleHeight > 0) {
-            layout.title->drawContents(&painter);
-            top = layout.titleHeight;
-        }
-
-        // Column titles.
-        painter.setFont(layout.cellFont);
-        painter.setPen(gridPen);
-        for (const TLayout::TColumn &column : layout.columns) {
-            const QRectF cell(column.left, top, column.width, layout.rowHeight);
-            painter.fillRect(cell, QColor(236, 233, 216));
-            painter.drawRect(cell);
-            painter.setPen(Qt::black);
-            painter.drawText(cell.adjusted(kCellPadding, 0, -kCellPadding, 0), Qt::AlignCenter,
-                             model->headerData(column.section, Qt::Horizontal).toString());
-            painter.setPen(gridPen);
-        }
-        top += layout.rowHeight;
-
-        const int pageRows = page == 1 ? layout.firstPageRows : layout.otherPageRows;
-        for (int i = 0; i < pageRows && row < layout.rows; ++i, ++row) {
-            for (const TLayout::TColumn &column : layout.columns) {
-                const QModelIndex index = model->index(row, column.section);
-                const QRectF cell(column.left, top, column.width, layout.rowHeight);
-                const QVariant background = model->data(index, Qt::BackgroundRole);
-                if (background.canConvert<QBrush>())
-                    painter.fillRect(cell, background.value<QBrush>());
-                painter.setPen(gridPen);
-                painter.drawRect(cell);
-                painter.setPen(Qt::black);
-                const QVariant alignment = model->data(index, Qt::TextAlignmentRole);
-                const int flags =
-                        alignment.isValid() ? alignment.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
-                painter.save();
-                painter.setClipRect(cell);
-                painter.drawText(cell.adjusted(kCellPadding, 0, -kCellPadding, 0), flags | Qt::TextSingleLine,
-                                 model->data(index, Qt::DisplayRole).toString());
-                painter.restore();
-            }
-            top += layout.rowHeight;
-        }
-
-        // Footer lines: left and right, from the bottom of the page up.
-        painter.setFont(layout.footerFont);
-        painter.setPen(Qt::black);
-        const double lineHeight = QFontMetricsF(layout.footerFont).height();
-        const double footerTop = layout.page.height() - layout.footerHeight + kGap;
-        for (int line = 0; line < FFooterLeft.size(); ++line)
-            painter.drawText(QRectF(0, footerTop + line * lineHeight, layout.page.width(), lineHeight),
-                             Qt::AlignLeft | Qt::AlignVCenter,
-                             ReplacePageMacros(FFooterLeft[line], page, pages));
-        for (int line = 0; line < FFooterRight.size(); ++line)
-            painter.drawText(QRectF(0, footerTop + line * lineHeight, layout.page.width(), lineHeight),
-                             Qt::AlignRight | Qt::AlignVCenter,
-                             ReplacePageMacros(FFooterRight[line], page, pages));
-    }
-    painter.end();
+    const TGridPageLayout layout = Layout(printer, rows);
+    const TJobPages pages(printer, layout.Pages());
+    if (pages.Count() == 0)
+        return PrintJob::TOutcome();
+    const QPointer<TGridPrinter> self(this);
+    const PrintJob::TOutcome outcome = PrintJob::Run(
+            printer, 1, pages.Count(),
+            [&](QPainter &painter, int sheet) {
+                painter.scale(layout.Scale, layout.Scale);
+                layout.PaintPage(painter, pages.PageAt(sheet - 1));
+            },
+            parent, TitleText());
+    if (!outcome.Error.isEmpty() && self)
+        ReportError(outcome.Error, parent);
+    return outcome;
 }
 
 void TGridPrinter::Preview()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog dialog(&printer, FGrid ? FGrid->window() : nullptr);
-    dialog.resize(900, 700);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter *target) { Print(*target); });
-    dialog.exec();
+    QWidget *parent = FGrid ? FGrid->window() : nullptr;
+    // The window may go, and the preview with it, while the preview runs.
+    const QPointer<TGridPreview> preview = new TGridPreview(this, parent);
+    preview->exec();
+    delete preview.data();
+}
+
+void TGridPrinter::ReportError(const QString &message, QWidget *parent) const
+{
+    if (FOnError)
+        FOnError(message);
+    else
+        DialogProvider::Current().MessageBox(parent, message, QString(), MessageBoxFlags::MB_ICONSTOP);
 }

@@ -23,8 +23,9 @@
 namespace {
 
 // Events run at least this often while a job prints, so that the windows
-// and the progress dialog repaint.
-constexpr int kEventIntervalMs = 50;
+// and the progress dialog repaint: a repaint takes two rounds of events (the
+// request, then the paint), and the windows should repaint every 100 ms.
+constexpr int kEventIntervalMs = 25;
 
 QString SystemError(int error)
 {

@@ -4,6 +4,7 @@
 // settings file left behind.
 #include "MainWindowTest.h"
 
+#include "GridPreview.h"
 #include "ReadingTable.h"
 #include "uModule.h"
 #include "ufrmDataView.h"
@@ -11,8 +12,6 @@
 
 #include <QDir>
 #include <QMenu>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QTabWidget>
 
 namespace {
@@ -131,15 +130,15 @@ TEST_F(Program, MeasureSaveOpenExportPrintTranslateAndClose)
 
     const QString pdf = File("readings.pdf");
     bool previewed = false;
-    WhenModal([&pdf, &previewed](QWidget *modal) {
-        auto *preview = qobject_cast<QPrintPreviewDialog *>(modal);
-        ASSERT_NE(preview, nullptr);
-        previewed = true;
-        QPrinter *printer = preview->printer();
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdf);
-        Q_EMIT preview->paintRequested(printer);
-        preview->reject();
+    dialogs->AnswerPrintToFile(pdf);
+    WhenModal([&previewed](QWidget *modal) {
+        auto *preview = qobject_cast<TGridPreview *>(modal);
+        if (preview) {
+            previewed = true;
+            preview->findChild<QAction *>(QStringLiteral("actPrint"))->trigger();
+        }
+        if (modal->isVisible())
+            modal->close();
     });
     Action("actPrint")->trigger();
     EXPECT_TRUE(previewed);

@@ -1,11 +1,11 @@
 #include "DataGrid.h"
 #include "DataViewTest.h"
+#include "GridPreview.h"
 #include "GridPrinter.h"
 #include "ReadingGridModel.h"
 #include "ReadingTable.h"
 
 #include <QDate>
-#include <QPrintPreviewDialog>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -247,7 +247,7 @@ TEST_F(DataView, PreviewLaysTheGridOut750PixelsWideThenFillsTheWindowAgain)
     QSize during;
     bool previewed = false;
     CloseNextDialog([&](QWidget *dialog) {
-        previewed = qobject_cast<QPrintPreviewDialog *>(dialog) != nullptr;
+        previewed = qobject_cast<TGridPreview *>(dialog) != nullptr;
         during = docked->Grid()->size();
     });
     docked->PrintData();
@@ -273,8 +273,7 @@ TEST_F(DataView, ActionsRunTheirOperations)
     EXPECT_EQ(dialogs->Questions()[1].options.defaultExt, QStringLiteral("*.xls"));
     EXPECT_EQ(dialogs->Questions()[2].kind, TScriptedDialogProvider::TKind::OpenFile);
     bool previewed = false;
-    CloseNextDialog(
-            [&](QWidget *dialog) { previewed = qobject_cast<QPrintPreviewDialog *>(dialog) != nullptr; });
+    CloseNextDialog([&](QWidget *dialog) { previewed = qobject_cast<TGridPreview *>(dialog) != nullptr; });
     trigger("actPrint");
     EXPECT_TRUE(previewed);
     trigger("actClear");
