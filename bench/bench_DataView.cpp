@@ -231,7 +231,6 @@ void BM_ExportParts(benchmark::State &state)
 }
 BENCHMARK(BM_ExportParts)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-
 } // namespace
 
 QUORVEL_QT_BENCHMARK_MAIN()
