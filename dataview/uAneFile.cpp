@@ -4,133 +4,467 @@
 #include "uCommon.h"
 #include "uPublic.h"
 
-#include <QStringDecoder>
+#include <QtEndian>
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
 
 namespace {
 
-constexpr qsizetype kPieceBytes = 1 << 20;
+// Bytes of one chunk at most; chunks are whole pages, so that no UTF-16
+// code unit is cut in two.
+constexpr qsizetype kChunkBytes = 4 << 20;
+constexpr qsizetype kPageBytes = 4096;
+// Bytes of a run of lines handed out at once: the run's text stays in the
+// processor's cache while its lines are taken apart.
+constexpr qsizetype kRunBytes = 256 << 10;
 
-void AppendUtf8(QByteArray &out, QStringView text)
+bool IsLineEnd(char16_t unit)
 {
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            out += text.toUtf8();
-            return;
+    return unit == u'\r' || unit == u'\n';
+}
+
+// Length of the UTF-8 sequence that a lead byte starts (1 for a byte that
+// starts none, which the check then rejects).
+qsizetype SequenceLength(unsigned char lead)
+{
+    if (lead >= 0xF0)
+        return 4;
+    if (lead >= 0xE0)
+        return 3;
+    if (lead >= 0xC0)
+        return 2;
+    return 1;
+}
+
+// Where a sequence that the bytes cut off begins; their size when none is.
+qsizetype CutSequenceStart(QByteArrayView bytes)
+{
+    const qsizetype size = bytes.size();
+    for (qsizetype back = 1; back <= 3 && back <= size; ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[size - back]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        return byte >= 0xC0 && SequenceLength(byte) > back ? size - back : size;
+    }
+    return size;
+}
+
+// Line ends among the bytes: every CR, and every LF that does not come right
+// after a CR. Eight bytes at a time, since a file holds a line end every few
+// dozen bytes.
+qsizetype CountLineEnds(const char *data, qsizetype size, bool afterCr)
+{
+    constexpr quint64 kLow = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    // The top bit of every byte of the word that is zero, and no other bit.
+    const auto zeroBytes = [](quint64 word) {
+        return ~(((word & kLow) + kLow) | word | kLow);
+    };
+    qsizetype ends = 0;
+    quint64 crBefore = afterCr ? 1 : 0;
+    qsizetype at = 0;
+    for (; at + 8 <= size; at += 8) {
+        const quint64 word = qFromLittleEndian<quint64>(data + at);
+        const quint64 cr = zeroBytes(word ^ (kOnes * '\r'));
+        const quint64 lf = zeroBytes(word ^ (kOnes * '\n'));
+        const quint64 crLf = ((cr << 8) | (crBefore << 7)) & lf;
+        // The bytes' flags summed by one multiplication (at most 16).
+        ends += static_cast<qsizetype>((((cr >> 7) + (lf >> 7) - (crLf >> 7)) * kOnes) >> 56);
+        crBefore = cr >> 63;
+    }
+    for (; at < size; ++at) {
+        if (data[at] == '\r' || (data[at] == '\n' && !crBefore))
+            ++ends;
+        crBefore = data[at] == '\r';
+    }
+    return ends;
+}
+
+// UTF-8 of a text as QString::toUtf8 makes it (an unpaired surrogate gives
+// '?'); `out` has room for three bytes per code unit.
+char *WriteUtf8(QStringView text, char *out)
+{
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    while (p != end) {
+        const char16_t c = *p++;
+        if (c < 0x80) {
+            *out++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (c >> 6));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (!QChar::isSurrogate(c)) {
+            *out++ = static_cast<char>(0xE0 | (c >> 12));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && p != end && QChar::isLowSurrogate(*p)) {
+            const char32_t u = QChar::surrogateToUcs4(c, *p++);
+            *out++ = static_cast<char>(0xF0 | (u >> 18));
+            *out++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            *out++ = '?';
         }
     }
-    // Mostly ASCII: copied as it is.
-    const qsizetype start = out.size();
-    out.resize(start + text.size());
-    char *target = out.data() + start;
-    for (const QChar c : text)
-        *target++ = static_cast<char>(c.unicode());
+    return out;
+}
+
+// True when the separators turn the standard text of a number into itself:
+// a one-character decimal separator (or none) that is no digit, sign or
+// exponent letter, and a thousands separator that cannot occur in such a
+// text.
+bool SeparatorsKeepNumberTexts()
+{
+    const QChar point = uPublic::LocaleDecimalChar();
+    const auto isDigitSignOrExponent = [](QChar c) {
+        return (c >= u'0' && c <= u'9') || c == u'-' || c == u'E';
+    };
+    if (uPublic::LocaleDecimalSeparator.size() > 1 || isDigitSignOrExponent(point))
+        return false;
+    const QString &thousand = uPublic::LocaleThousandSeparator;
+    return thousand.isEmpty() || !std::all_of(thousand.cbegin(), thousand.cend(), [&](QChar c) {
+               return isDigitSignOrExponent(c) || c == point;
+           });
 }
 
 } // namespace
 
 namespace uAneFile {
 
-TTextDecoder::TTextDecoder(const QByteArray &bytes) : FBytes(bytes)
+TFileText::TFileText() = default;
+
+TFileText::~TFileText()
 {
-    const QByteArrayView view(bytes);
-    QStringDecoder::Encoding encoding = QStringDecoder::Utf8;
-    if (view.startsWith("\xEF\xBB\xBF")) {
-        FPosition = 3;
-    } else if (view.startsWith("\xFF\xFE")) {
-        FPosition = 2;
-        encoding = QStringDecoder::Utf16LE;
-    } else if (view.startsWith("\xFE\xFF")) {
-        FPosition = 2;
-        encoding = QStringDecoder::Utf16BE;
-    } else {
-        FGuessed = true;
-    }
-    FUtf8 = encoding == QStringDecoder::Utf8;
-    // UTF-8 pieces end on whole characters and are decoded on their own, so
-    // that a sequence cut off at the end of the file counts as an error.
-    FDecoder =
-            QStringDecoder(encoding, FUtf8 ? QStringDecoder::Flag::Stateless : QStringDecoder::Flag::Default);
-    FText.reserve(bytes.size() - FPosition);
+    while (!FChunks.empty())
+        DropFront();
 }
 
-qsizetype TTextDecoder::PieceEnd() const
+void TFileText::DropFront()
 {
-    const qsizetype size = FBytes.size();
-    const qsizetype end = qMin(FPosition + kPieceBytes, size);
-    if (end >= size)
-        return size;
-    if (FLegacy) {
-        // No byte of a multi-byte character of these code pages is a line
-        // feed, so pieces end after one.
-        const qsizetype feed = QByteArrayView(FBytes).sliced(FPosition, end - FPosition).lastIndexOf('\n');
-        if (feed >= 0)
-            return FPosition + feed + 1;
-        const qsizetype next = FBytes.indexOf('\n', end);
-        return next < 0 ? size : next + 1;
-    }
-    if (FUtf8) {
-        qsizetype cut = end;
-        while (cut > FPosition && (static_cast<uchar>(FBytes[cut]) & 0xC0) == 0x80)
-            --cut;
-        if (cut > FPosition)
-            return cut;
-    }
-    return end;
+    // Mapped memory of its own goes back to the system at once, whichever
+    // thread read it and whatever the allocator keeps for itself.
+    ::munmap(FChunks.front().data, static_cast<size_t>(FChunks.front().capacity));
+    FChunks.pop_front();
+    FPosition = 0;
 }
 
-bool TTextDecoder::Step()
+TFileText::TChunk &TFileText::Room(qsizetype wanted)
 {
-    if (FDone)
-        return false;
-    const qsizetype end = PieceEnd();
-    const QByteArrayView piece = QByteArrayView(FBytes).sliced(FPosition, end - FPosition);
-    const qsizetype before = FText.size();
-    if (FLegacy) {
-        FText += LegacyCodePage::Decode(piece.toByteArray());
-    } else {
-        FText += FDecoder.decode(piece);
-        if (FGuessed && FDecoder.hasError()) {
-            // Not UTF-8 after all: read again from the start in the legacy
-            // code page.
-            FLegacy = true;
-            FText.clear();
-            FPosition = 0;
-            return true;
+    if (FChunks.empty() || FChunks.back().size == FChunks.back().capacity) {
+        // Whole pages, so that the room is even; faulted in at once, which
+        // costs less than a page at a time.
+        const qsizetype capacity =
+                qBound(kPageBytes, (wanted + kPageBytes - 1) / kPageBytes * kPageBytes, kChunkBytes);
+        void *memory = ::mmap(nullptr, static_cast<size_t>(capacity), PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (memory == MAP_FAILED)
+            throw std::bad_alloc();
+        try {
+            FChunks.push_back(TChunk{static_cast<char *>(memory), capacity, 0, 0});
+        } catch (...) {
+            ::munmap(memory, static_cast<size_t>(capacity));
+            throw;
         }
     }
-    FPosition = end;
-    const qsizetype nul = FText.indexOf(QChar(u'\0'), before);
-    if (nul >= 0)
-        FText.truncate(nul);
-    FDone = nul >= 0 || FPosition >= FBytes.size();
-    return !FDone;
+    return FChunks.back();
+}
+
+bool TFileText::Add(QByteArrayView bytes)
+{
+    while (!FEnded && !bytes.isEmpty()) {
+        TChunk &chunk = Room(bytes.size());
+        const qsizetype count = qMin(bytes.size(), chunk.capacity - chunk.size);
+        std::memcpy(chunk.data + chunk.size, bytes.data(), static_cast<size_t>(count));
+        chunk.size += count;
+        bytes = bytes.sliced(count);
+        Scan(false);
+    }
+    return !FEnded;
+}
+
+bool TFileText::Read(QIODevice &device, QString &reason)
+{
+    while (!FEnded) {
+        // The rest of a file, or a whole chunk where the size is unknown.
+        const qint64 left = device.isSequential() ? 0 : device.size() - device.pos();
+        TChunk &chunk = Room(left > 0 ? left + 1 : kChunkBytes);
+        const qint64 count = device.read(chunk.data + chunk.size, chunk.capacity - chunk.size);
+        if (count < 0) {
+            reason = device.errorString();
+            return false;
+        }
+        if (count == 0)
+            break;
+        chunk.size += count;
+        Scan(false);
+    }
+    return true;
+}
+
+void TFileText::Decide(bool final)
+{
+    const TChunk &first = FChunks.front();
+    if (first.size < 3 && !final && FChunks.size() == 1)
+        return; // a signature may still be coming
+    const QByteArrayView head(first.data, first.size);
+    qsizetype start = 0;
+    if (head.startsWith("\xEF\xBB\xBF")) {
+        FEncoding = TEncoding::Utf8;
+        start = 3;
+    } else if (head.startsWith("\xFF\xFE")) {
+        FEncoding = TEncoding::Utf16LE;
+        start = 2;
+    } else if (head.startsWith("\xFE\xFF")) {
+        FEncoding = TEncoding::Utf16BE;
+        start = 2;
+    } else {
+        FEncoding = TEncoding::Guessed;
+    }
+    FUnit = FEncoding == TEncoding::Utf16LE || FEncoding == TEncoding::Utf16BE ? 2 : 1;
+    FChunks.front().scanned = FPosition = start;
+}
+
+void TFileText::Scan(bool final)
+{
+    if (FChunks.empty())
+        return;
+    if (FEncoding == TEncoding::Undecided) {
+        Decide(final);
+        if (FEncoding == TEncoding::Undecided)
+            return;
+    }
+    for (TChunk &chunk : FChunks) {
+        if (FEnded)
+            break;
+        // Whole code units only; a chunk holds an even number of bytes
+        // unless it is the last.
+        const qsizetype to = chunk.scanned + (chunk.size - chunk.scanned) / FUnit * FUnit;
+        if (to > chunk.scanned)
+            ScanUnits(chunk, to);
+    }
+}
+
+char16_t TFileText::UnitAt(const TChunk &chunk, qsizetype at) const
+{
+    if (FUnit == 1)
+        return static_cast<unsigned char>(chunk.data[at]);
+    return FEncoding == TEncoding::Utf16BE ? qFromBigEndian<char16_t>(chunk.data + at)
+                                           : qFromLittleEndian<char16_t>(chunk.data + at);
+}
+
+void TFileText::ScanUnits(TChunk &chunk, qsizetype to)
+{
+    const qsizetype from = chunk.scanned;
+    qsizetype end = to;
+    if (FUnit == 1) {
+        const void *nul = std::memchr(chunk.data + from, 0, static_cast<size_t>(to - from));
+        if (nul)
+            end = static_cast<const char *>(nul) - chunk.data;
+    } else {
+        for (qsizetype at = from; at < to; at += 2) {
+            if (chunk.data[at] == 0 && chunk.data[at + 1] == 0) {
+                end = at;
+                break;
+            }
+        }
+    }
+    if (FUnit == 1) {
+        // Line-end bytes stand for themselves in every encoding read here.
+        const char *data = chunk.data;
+        if (end > from) {
+            FLineEnds += CountLineEnds(data + from, end - from, FLastUnit == u'\r');
+            FLastUnit = static_cast<unsigned char>(data[end - 1]);
+        }
+        if (FEncoding == TEncoding::Guessed)
+            CheckUtf8(QByteArrayView(data + from, end - from), false);
+    } else {
+        for (qsizetype at = from; at < end; at += 2) {
+            const char16_t unit = UnitAt(chunk, at);
+            if (unit == u'\r' || (unit == u'\n' && FLastUnit != u'\r'))
+                ++FLineEnds;
+            FLastUnit = unit;
+        }
+    }
+    FHasText = FHasText || end > from;
+    chunk.scanned = end;
+    if (end < to) {
+        // The text ends at the NUL; nothing after it is kept.
+        FEnded = true;
+        chunk.size = end;
+    }
+}
+
+void TFileText::CheckUtf8(QByteArrayView bytes, bool final)
+{
+    if (!FValidUtf8)
+        return;
+    if (!FUtf8Tail.isEmpty()) {
+        // Complete the sequence cut off before with these bytes.
+        const qsizetype need = SequenceLength(static_cast<unsigned char>(FUtf8Tail[0]));
+        const qsizetype take = qMin(need - FUtf8Tail.size(), bytes.size());
+        FUtf8Tail.append(bytes.first(take));
+        bytes = bytes.sliced(take);
+        if (FUtf8Tail.size() < need && !final)
+            return;
+        if (!QByteArrayView(FUtf8Tail).isValidUtf8()) {
+            FValidUtf8 = false;
+            return;
+        }
+        FUtf8Tail.clear();
+    }
+    const qsizetype cut = final ? bytes.size() : CutSequenceStart(bytes);
+    if (!bytes.first(cut).isValidUtf8()) {
+        FValidUtf8 = false;
+        return;
+    }
+    FUtf8Tail = bytes.sliced(cut).toByteArray();
+}
+
+void TFileText::Finish()
+{
+    if (FFinished)
+        return;
+    FFinished = true;
+    Scan(true);
+    if (FEncoding == TEncoding::Undecided)
+        return; // no bytes at all
+    TChunk &last = FChunks.back();
+    if (!FEnded && FUnit == 2 && last.scanned < last.size) {
+        // The odd last byte reads as U+FFFD: the text shows that something
+        // was there. A chunk's room is even, so the unit fits.
+        const char16_t replacement = QChar::ReplacementCharacter;
+        if (FEncoding == TEncoding::Utf16BE)
+            qToBigEndian(replacement, last.data + last.scanned);
+        else
+            qToLittleEndian(replacement, last.data + last.scanned);
+        last.size = last.scanned + 2;
+        ScanUnits(last, last.size);
+    }
+    if (FEncoding == TEncoding::Guessed) {
+        CheckUtf8(QByteArrayView(), true);
+        FEncoding = FValidUtf8 ? TEncoding::Utf8 : TEncoding::Legacy;
+    }
+}
+
+qsizetype TFileText::LineCount() const
+{
+    return FLineEnds + (FHasText && !IsLineEnd(FLastUnit) ? 1 : 0);
+}
+
+qsizetype TFileText::PastLineEnd(const TChunk &chunk, qsizetype at, bool lastChunk) const
+{
+    if (UnitAt(chunk, at) == u'\n')
+        return at + FUnit;
+    // A CR takes an LF right after it along.
+    if (at + FUnit < chunk.size)
+        return at + FUnit + (UnitAt(chunk, at + FUnit) == u'\n' ? FUnit : 0);
+    return lastChunk ? at + FUnit : -1;
+}
+
+qsizetype TFileText::LastLineEnd(const TChunk &chunk, qsizetype from, qsizetype to, bool lastChunk) const
+{
+    for (qsizetype at = to - FUnit; at >= from; at -= FUnit) {
+        if (IsLineEnd(UnitAt(chunk, at))) {
+            const qsizetype end = PastLineEnd(chunk, at, lastChunk);
+            if (end >= 0)
+                return end;
+        }
+    }
+    return -1;
+}
+
+qsizetype TFileText::FirstLineEnd(const TChunk &chunk, qsizetype from, bool lastChunk) const
+{
+    for (qsizetype at = from; at < chunk.size; at += FUnit) {
+        if (IsLineEnd(UnitAt(chunk, at)))
+            return PastLineEnd(chunk, at, lastChunk);
+    }
+    return -1;
+}
+
+QString TFileText::Decode(QByteArrayView bytes) const
+{
+    switch (FEncoding) {
+    case TEncoding::Utf16LE:
+    case TEncoding::Utf16BE: {
+        QString text(bytes.size() / 2, Qt::Uninitialized);
+        char16_t *out = reinterpret_cast<char16_t *>(text.data());
+        for (qsizetype i = 0; i < text.size(); ++i)
+            out[i] = FEncoding == TEncoding::Utf16BE ? qFromBigEndian<char16_t>(bytes.data() + 2 * i)
+                                                     : qFromLittleEndian<char16_t>(bytes.data() + 2 * i);
+        return text;
+    }
+    case TEncoding::Legacy:
+        return LegacyCodePage::Decode(QByteArray::fromRawData(bytes.data(), bytes.size()));
+    default:
+        return QString::fromUtf8(bytes);
+    }
+}
+
+bool TFileText::Next(QString &text)
+{
+    while (!FChunks.empty()) {
+        const TChunk &chunk = FChunks.front();
+        const bool lastChunk = FChunks.size() == 1;
+        if (FPosition >= chunk.size) {
+            DropFront();
+            continue;
+        }
+        if (!FCarry.isEmpty()) {
+            // First the line begun in an earlier chunk.
+            const qsizetype end = FirstLineEnd(chunk, FPosition, lastChunk);
+            if (end < 0) {
+                FCarry.append(chunk.data + FPosition, chunk.size - FPosition);
+                DropFront();
+                continue;
+            }
+            FCarry.append(chunk.data + FPosition, end - FPosition);
+            FPosition = end;
+            text = Decode(FCarry);
+            FCarry.clear();
+            return true;
+        }
+        const qsizetype limit = qMin(FPosition + kRunBytes, chunk.size);
+        qsizetype end = LastLineEnd(chunk, FPosition, limit, lastChunk);
+        if (end < 0 && limit < chunk.size)
+            end = FirstLineEnd(chunk, limit, lastChunk);
+        if (end < 0) {
+            // No line ends in the rest of this chunk.
+            if (lastChunk) {
+                end = chunk.size;
+            } else {
+                FCarry.append(chunk.data + FPosition, chunk.size - FPosition);
+                DropFront();
+                continue;
+            }
+        }
+        text = Decode(QByteArrayView(chunk.data + FPosition, end - FPosition));
+        FPosition = end;
+        return true;
+    }
+    if (FCarry.isEmpty())
+        return false;
+    text = Decode(FCarry);
+    FCarry.clear();
+    return true;
 }
 
 QString DecodeText(const QByteArray &bytes)
 {
-    TTextDecoder decoder(bytes);
-    while (decoder.Step()) { }
-    return decoder.TakeText();
-}
-
-qsizetype CountLineEnds(QStringView text, qsizetype from, qsizetype to)
-{
-    qsizetype ends = 0;
-    const QChar *data = text.data();
-    for (qsizetype i = from; i < to; ++i) {
-        const char16_t c = data[i].unicode();
-        if (c == u'\r' || (c == u'\n' && (i == 0 || data[i - 1] != u'\r')))
-            ++ends;
-    }
-    return ends;
-}
-
-qsizetype LineCount(QStringView text, qsizetype lineEnds)
-{
-    if (text.isEmpty())
-        return 0;
-    const QChar last = text.back();
-    return lineEnds + (last == u'\r' || last == u'\n' ? 0 : 1);
+    TFileText file;
+    file.Add(bytes);
+    file.Finish();
+    QString text;
+    QString run;
+    while (file.Next(run))
+        text += run;
+    return text;
 }
 
 namespace {
@@ -148,52 +482,79 @@ qsizetype SkipLineEnd(const QChar *data, qsizetype size, qsizetype position)
     return position;
 }
 
-qsizetype LineEnd(const QChar *data, qsizetype size, qsizetype position)
-{
-    while (position < size && data[position] != u'\r' && data[position] != u'\n')
-        ++position;
-    return position;
-}
-
 } // namespace
 
 bool TLineReader::Next(QStringView &line)
 {
-    if (FPosition >= FText.size())
+    const qsizetype size = FText.size();
+    if (FPosition >= size)
         return false;
-    const qsizetype end = LineEnd(FText.data(), FText.size(), FPosition);
-    line = FText.mid(FPosition, end - FPosition);
-    FPosition = SkipLineEnd(FText.data(), FText.size(), end);
+    // The next LF is searched for once, and a CR only up to it: both
+    // searches run many characters at a time, and a text of CRs alone
+    // still costs one pass.
+    if (FNextLf < FPosition) {
+        FNextLf = FText.indexOf(u'\n', FPosition);
+        if (FNextLf < 0)
+            FNextLf = size;
+    }
+    qsizetype end = FNextLf;
+    const qsizetype cr = FText.sliced(FPosition, FNextLf - FPosition).indexOf(u'\r');
+    if (cr >= 0)
+        end = FPosition + cr;
+    line = FText.sliced(FPosition, end - FPosition);
+    FPosition = SkipLineEnd(FText.data(), size, end);
     return true;
 }
 
 bool SplitLine(QStringView line, TAneFields &fields)
 {
     const QStringView s = uCommon::TrimControls(line);
-    const qsizetype firstComma = s.indexOf(u',');
-    if (firstComma < 0)
+    const char16_t *const data = s.utf16();
+    const qsizetype size = s.size();
+    // Where the first eight commas are, without a branch per character
+    // (a comma every few characters would defeat the prediction).
+    qsizetype commas[FieldCount + 1];
+    int found = 0;
+    for (qsizetype at = 0; at < size; ++at) {
+        commas[found] = at;
+        found += data[at] == u',' ? 1 : 0;
+        if (found == FieldCount)
+            break;
+    }
+    if (found == 0)
         return false;
     qsizetype start = 0;
     for (int k = 0; k < FieldCount; ++k) {
-        if (start > s.size()) {
-            fields[static_cast<std::size_t>(k)] = QStringView();
-            continue;
-        }
-        qsizetype comma = k == 0 ? firstComma : s.indexOf(u',', start);
-        if (comma < 0)
-            comma = s.size();
-        fields[static_cast<std::size_t>(k)] = uCommon::TrimControls(s.mid(start, comma - start));
-        start = comma + 1;
+        const qsizetype end = k < found ? commas[k] : size;
+        fields[static_cast<std::size_t>(k)] =
+                start <= size ? uCommon::TrimControls(s.sliced(start, end - start)) : QStringView();
+        start = end + 1;
     }
     return true;
 }
 
 double ReadMeaValue(QStringView field)
 {
+    // A field of digits, signs, exponent letters and at most the point comes
+    // through the separators' exchange unchanged but for the point, which
+    // becomes a decimal separator that reads back as the point: so it is
+    // read as it stands, with no text made.
+    const QString &decimal = uPublic::LocaleDecimalSeparator;
+    const bool plainSeparator = decimal.size() == 1 && !decimal[0].isDigit() && decimal[0] != u'+' &&
+                                decimal[0] != u'-' && decimal[0] != u'e' && decimal[0] != u'E';
+    const bool plainField = std::all_of(field.begin(), field.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E';
+    });
     long double value = 0;
-    if (!uPublic::TryStrToFloat(TPublicHelper::ConvertNumberLocal(field.toString()), value))
+    const bool read =
+            plainSeparator && plainField
+                    ? FloatText::TryParse(field, u'.', value)
+                    : uPublic::TryStrToFloat(TPublicHelper::ConvertNumberLocal(field.toString()), value);
+    if (!read)
         return 0;
-    return static_cast<double>(value);
+    // Beyond a double's range a value is no reading either.
+    const auto result = static_cast<double>(value);
+    return std::isfinite(result) ? result : 0;
 }
 
 QStringView ReadTempUnit(QStringView field)
@@ -205,17 +566,42 @@ QStringView ReadTempUnit(QStringView field)
 
 void AppendLine(QByteArray &out, const TAneFields &fields)
 {
+    // Room for the longest UTF-8 the fields can give, then written in place.
+    qsizetype room = FieldCount + 1;
+    for (const QStringView field : fields)
+        room += 3 * field.size();
+    const qsizetype start = out.size();
+    if (out.capacity() - start < room)
+        out.reserve(qMax(2 * out.capacity(), start + room));
+    out.resize(start + room);
+    char *p = out.data() + start;
     for (int k = 0; k < FieldCount; ++k) {
         if (k > 0)
-            out += ',';
-        AppendUtf8(out, fields[static_cast<std::size_t>(k)]);
+            *p++ = ',';
+        p = WriteUtf8(fields[static_cast<std::size_t>(k)], p);
     }
-    out += "\r\n";
+    *p++ = '\r';
+    *p++ = '\n';
+    out.truncate(p - out.constData());
 }
 
 QString MeaValueText(double value)
 {
     return TPublicHelper::ConvertNumberStandard(static_cast<long double>(value));
+}
+
+TMeaValueTexts::TMeaValueTexts() : FDirect(SeparatorsKeepNumberTexts()) { }
+
+QStringView TMeaValueTexts::Text(double value)
+{
+    if (!FDirect || !std::isfinite(value)) {
+        FText = MeaValueText(value);
+        return FText;
+    }
+    char text[FloatText::GeneralMaxChars];
+    const char *const end = FloatText::WriteGeneral(value, text);
+    std::copy(static_cast<const char *>(text), end, FChars);
+    return QStringView(FChars, end - text);
 }
 
 } // namespace uAneFile

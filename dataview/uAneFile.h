@@ -1,11 +1,15 @@
 #pragma once
 
+#include "FloatText.h"
+
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QIODevice>
 #include <QString>
-#include <QStringDecoder>
 #include <QStringView>
 
 #include <array>
+#include <deque>
 
 // The "ane" reading file: one reading per line, eight fields joined by commas
 // without quoting (date, time, measured value, unit, mode, area, temperature,
@@ -22,37 +26,81 @@ enum TAneField : int { afDate, afTime, afMeaValue, afUnit, afMode, afArea, afTem
 // The fields of one line, each trimmed of blanks and control characters.
 using TAneFields = std::array<QStringView, FieldCount>;
 
-// The text of a file's bytes.
-QString DecodeText(const QByteArray &bytes);
-
-// Decodes a file's bytes a piece at a time, so that the caller can let
-// events run in between.
-class TTextDecoder
+// A file's bytes, taken in as they are read, and its text handed out again a
+// run of whole lines at a time. The bytes go back to the system a few MiB at
+// a time as their text is handed out, so that reading a file never holds its
+// bytes and its whole text at once, and the bytes left shrink as the table
+// grows. The bytes are looked at as they arrive: the signature
+// chooses the encoding, a NUL ends the text (nothing after it is kept), line
+// ends are counted, and a file without a signature is checked for UTF-8.
+class TFileText
 {
 public:
-    explicit TTextDecoder(const QByteArray &bytes);
-    // Decodes the next piece; false once the whole text is there.
-    bool Step();
-    QString TakeText() { return std::move(FText); }
+    TFileText();
+    ~TFileText();
+    TFileText(const TFileText &) = delete;
+    TFileText &operator=(const TFileText &) = delete;
+
+    // Takes in the bytes that follow those before; false once the text has
+    // ended, when no more bytes are needed.
+    bool Add(QByteArrayView bytes);
+    // Reads the device through to its end or to the end of the text; false
+    // with the reason when reading fails.
+    bool Read(QIODevice &device, QString &reason);
+    // After the last bytes: settles what only the whole file tells (UTF-8 or
+    // the legacy code page; a UTF-16 file with an odd byte count ends in a
+    // U+FFFD for its last byte, so that no byte goes unaccounted).
+    void Finish();
+
+    // Lines of the text: a line end at the very end starts no new line.
+    qsizetype LineCount() const;
+    // The text of the next run of whole lines, the last perhaps without its
+    // line end; false once the whole text has been handed out.
+    bool Next(QString &text);
 
 private:
-    qsizetype PieceEnd() const;
+    enum class TEncoding { Undecided, Utf8, Utf16LE, Utf16BE, Guessed, Legacy };
+    // Bytes in memory of their own, handed back to the system when dropped.
+    struct TChunk
+    {
+        char *data = nullptr;
+        qsizetype capacity = 0;
+        qsizetype size = 0;
+        qsizetype scanned = 0; // looked at for NULs, line ends and UTF-8
+    };
 
-    const QByteArray &FBytes;
-    qsizetype FPosition = 0;
-    QStringDecoder FDecoder;
-    bool FUtf8 = false; // pieces end on whole characters
-    bool FGuessed = false; // no signature: legacy code page unless valid UTF-8
-    bool FLegacy = false; // decoding from the legacy code page
-    bool FDone = false;
-    QString FText;
+    TChunk &Room(qsizetype wanted);
+    void Decide(bool final);
+    void Scan(bool final);
+    void ScanUnits(TChunk &chunk, qsizetype to);
+    void CheckUtf8(QByteArrayView bytes, bool final);
+    char16_t UnitAt(const TChunk &chunk, qsizetype at) const;
+    // Past the line end that begins at `at`; -1 for a CR at the very end of
+    // a chunk that others follow, whose LF may still come.
+    qsizetype PastLineEnd(const TChunk &chunk, qsizetype at, bool lastChunk) const;
+    // Past the last line end in [from, to) or the first from `from` on; -1
+    // when there is none.
+    qsizetype LastLineEnd(const TChunk &chunk, qsizetype from, qsizetype to, bool lastChunk) const;
+    qsizetype FirstLineEnd(const TChunk &chunk, qsizetype from, bool lastChunk) const;
+    QString Decode(QByteArrayView bytes) const;
+    void DropFront();
+
+    std::deque<TChunk> FChunks;
+    TEncoding FEncoding = TEncoding::Undecided;
+    qsizetype FUnit = 1; // bytes per code unit
+    bool FEnded = false; // a NUL ended the text
+    bool FFinished = false;
+    bool FValidUtf8 = true;
+    QByteArray FUtf8Tail; // a sequence cut off at the end of the bytes so far
+    qsizetype FLineEnds = 0;
+    char16_t FLastUnit = 0; // the last code unit of the text so far
+    bool FHasText = false;
+    qsizetype FPosition = 0; // in the front chunk, of what is not handed out yet
+    QByteArray FCarry; // the start of a line whose end is in a later chunk
 };
 
-// Line ends (CR LF, CR or LF) that finish in text[from .. to).
-qsizetype CountLineEnds(QStringView text, qsizetype from, qsizetype to);
-// Lines of a text that holds that many line ends: a line end at the very end
-// starts no new line.
-qsizetype LineCount(QStringView text, qsizetype lineEnds);
+// The text of a file's bytes.
+QString DecodeText(const QByteArray &bytes);
 
 // The lines of a decoded text, one after the other, as views into it.
 class TLineReader
@@ -65,6 +113,7 @@ public:
 private:
     QStringView FText;
     qsizetype FPosition = 0;
+    qsizetype FNextLf = -1;
 };
 
 // A line's fields; false for a line to skip (blank, or without a comma).
@@ -72,7 +121,7 @@ private:
 // last comma is empty, and items after the eighth are ignored.
 bool SplitLine(QStringView line, TAneFields &fields);
 // The measured value of its field, read in the standard form; 0 for a field
-// that is no number.
+// that is no number or lies beyond the range of a double.
 double ReadMeaValue(QStringView field);
 // "°F" for "F", "f", "℉" or "°F"; "°C" for anything else.
 QStringView ReadTempUnit(QStringView field);
@@ -81,5 +130,21 @@ QStringView ReadTempUnit(QStringView field);
 void AppendLine(QByteArray &out, const TAneFields &fields);
 // The measured value as the file holds it.
 QString MeaValueText(double value);
+
+// MeaValueText of one value after the other, without a QString each: under
+// separators that leave the standard text as it is (all but odd settings),
+// the text is made straight from the number.
+class TMeaValueTexts
+{
+public:
+    TMeaValueTexts();
+    // Valid until the next call.
+    QStringView Text(double value);
+
+private:
+    bool FDirect;
+    char16_t FChars[FloatText::GeneralMaxChars];
+    QString FText;
+};
 
 } // namespace uAneFile

@@ -23,6 +23,15 @@ public:
     {
         return QStringView(FChars.data() + FOffsets[id], FOffsets[id + 1] - FOffsets[id]);
     }
+    // True when the number is held and stands for that text.
+    bool Holds(TId id, QStringView text) const
+    {
+        if (static_cast<std::size_t>(id) + 1 >= FOffsets.size())
+            return false;
+        const std::uint32_t begin = FOffsets[id];
+        return FOffsets[id + 1] - begin == static_cast<std::size_t>(text.size()) &&
+               Same(FChars.data() + begin, text.utf16(), text.size());
+    }
     // The text as a QString, made on first demand and shared from then on.
     const QString &Text(TId id) const;
     // Distinct texts held, the empty one included.
@@ -31,6 +40,16 @@ public:
 
 private:
     static std::uint32_t Hash(QStringView text);
+    // Compares in line: the texts are a few characters long, shorter than
+    // a call to memcmp takes.
+    static bool Same(const char16_t *a, const char16_t *b, qsizetype size)
+    {
+        for (qsizetype i = 0; i < size; ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
     void Grow();
 
     std::vector<char16_t> FChars;
