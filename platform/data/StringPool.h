@@ -4,6 +4,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // Texts stored once each and handed out by number. The readings of a table
@@ -40,15 +41,29 @@ public:
 
 private:
     static std::uint32_t Hash(QStringView text);
-    // Compares in line: the texts are a few characters long, shorter than
-    // a call to memcmp takes.
+    // Compares in line, four characters at a time and the last four
+    // overlapping: the texts are a few characters long, shorter than a call
+    // to memcmp takes, and a loop per character mispredicts its end.
     static bool Same(const char16_t *a, const char16_t *b, qsizetype size)
     {
-        for (qsizetype i = 0; i < size; ++i) {
-            if (a[i] != b[i])
+        if (size < 4) {
+            for (qsizetype i = 0; i < size; ++i) {
+                if (a[i] != b[i])
+                    return false;
+            }
+            return true;
+        }
+        for (qsizetype i = 0; i + 4 < size; i += 4) {
+            if (Four(a + i) != Four(b + i))
                 return false;
         }
-        return true;
+        return Four(a + size - 4) == Four(b + size - 4);
+    }
+    static std::uint64_t Four(const char16_t *text)
+    {
+        std::uint64_t units;
+        std::memcpy(&units, text, sizeof units);
+        return units;
     }
     void Grow();
 
