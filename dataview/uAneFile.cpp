@@ -4,6 +4,7 @@
 #include "uCommon.h"
 #include "uPublic.h"
 
+#include <QStringDecoder>
 #include <QtEndian>
 
 #include <sys/mman.h>
@@ -388,22 +389,31 @@ qsizetype TFileText::FirstLineEnd(const TChunk &chunk, qsizetype from, bool last
     return -1;
 }
 
-QString TFileText::Decode(QByteArrayView bytes) const
+void TFileText::Decode(QByteArrayView bytes, QString &text) const
 {
+    // Into the text's own room where it can: one buffer serves every run.
     switch (FEncoding) {
     case TEncoding::Utf16LE:
     case TEncoding::Utf16BE: {
-        QString text(bytes.size() / 2, Qt::Uninitialized);
+        text.resize(bytes.size() / 2);
         char16_t *out = reinterpret_cast<char16_t *>(text.data());
         for (qsizetype i = 0; i < text.size(); ++i)
             out[i] = FEncoding == TEncoding::Utf16BE ? qFromBigEndian<char16_t>(bytes.data() + 2 * i)
                                                      : qFromLittleEndian<char16_t>(bytes.data() + 2 * i);
-        return text;
+        return;
     }
     case TEncoding::Legacy:
-        return LegacyCodePage::Decode(QByteArray::fromRawData(bytes.data(), bytes.size()));
-    default:
-        return QString::fromUtf8(bytes);
+        text = LegacyCodePage::Decode(QByteArray::fromRawData(bytes.data(), bytes.size()));
+        return;
+    default: {
+        // A U+FEFF at the start of a run is text like anywhere else.
+        QStringDecoder utf8(QStringDecoder::Utf8,
+                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        text.resize(utf8.requiredSpace(bytes.size()));
+        const QChar *end = utf8.appendToBuffer(text.data(), bytes);
+        text.truncate(end - text.constData());
+        return;
+    }
     }
 }
 
@@ -426,7 +436,7 @@ bool TFileText::Next(QString &text)
             }
             FCarry.append(chunk.data + FPosition, end - FPosition);
             FPosition = end;
-            text = Decode(FCarry);
+            Decode(FCarry, text);
             FCarry.clear();
             return true;
         }
@@ -444,13 +454,13 @@ bool TFileText::Next(QString &text)
                 continue;
             }
         }
-        text = Decode(QByteArrayView(chunk.data + FPosition, end - FPosition));
+        Decode(QByteArrayView(chunk.data + FPosition, end - FPosition), text);
         FPosition = end;
         return true;
     }
     if (FCarry.isEmpty())
         return false;
-    text = Decode(FCarry);
+    Decode(FCarry, text);
     FCarry.clear();
     return true;
 }

@@ -82,7 +82,7 @@ private:
     // when there is none.
     qsizetype LastLineEnd(const TChunk &chunk, qsizetype from, qsizetype to, bool lastChunk) const;
     qsizetype FirstLineEnd(const TChunk &chunk, qsizetype from, bool lastChunk) const;
-    QString Decode(QByteArrayView bytes) const;
+    void Decode(QByteArrayView bytes, QString &text) const;
     void DropFront();
 
     std::deque<TChunk> FChunks;

@@ -39,6 +39,10 @@ TEST(AneFile, TextIsDecodedBySignatureUtf8OrTheLegacyCodePage)
                         "a,\xC2\xB0"
                         "C"),
              QStringLiteral("a,\u00B0C")},
+            {"U+FEFF after the signature is text",
+             QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                        "a"),
+             QStringLiteral("\uFEFFa")},
             {"UTF-8 without signature", QByteArray("\xE9\xA3\x8E,\xE2\x84\x89"), QStringLiteral("风,\u2109")},
             {"UTF-16 little-endian",
              QByteArray("\xFF\xFE"
@@ -107,8 +111,9 @@ TEST(AneFile, LongTextComesInRunsOfWholeLinesWhateverTheBytesBorders)
 {
     // Readings with characters of one to four bytes, and line ends of every
     // kind; a CR LF and a lone CR sit across every MiB border of the bytes,
-    // where the reader cuts its memory.
-    const QString line = QStringLiteral("2024-05-01,12:00:00,2.35,\u98CE\u901F,VEL,m2,23.5,\u00B0C");
+    // where the reader cuts its memory. Each line starts with a U+FEFF, which
+    // stays text wherever a run begins.
+    const QString line = QStringLiteral("\uFEFF2024-05-01,12:00:00,2.35,\u98CE\u901F,VEL,m2,23.5,\u00B0C");
     const QString wide = QStringLiteral(",\U0001F321\u2109");
     const struct
     {
@@ -134,6 +139,7 @@ TEST(AneFile, LongTextComesInRunsOfWholeLinesWhateverTheBytesBorders)
             bytes += e.encode(part);
             text += part;
         };
+        add(QStringLiteral("first,line\r\n")); // a U+FEFF first would be a signature
         constexpr qsizetype kMiB = 1 << 20;
         for (int border = 1; border <= 9; ++border) {
             const qsizetype at = border * kMiB;
