@@ -7,6 +7,7 @@
 #include "FileTarget.h"
 #include "ReadingTable.h"
 #include "uAneFile.h"
+#include "uAneFileText.h"
 #include "uExportXlsUtils.h"
 #include "uPublic.h"
 

@@ -1,6 +1,7 @@
 #include "DataViewTest.h"
 #include "LegacyCodePage.h"
 #include "uAneFile.h"
+#include "uAneFileText.h"
 #include "uCommon.h"
 #include "uFloatTexts.h"
 
