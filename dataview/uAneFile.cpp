@@ -1,137 +1,64 @@
 #include "uAneFile.h"
 
-#include "LegacyCodePage.h"
 #include "uCommon.h"
 #include "uPublic.h"
 
-#include <QStringDecoder>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
-constexpr qsizetype kPieceBytes = 1 << 20;
-
-void AppendUtf8(QByteArray &out, QStringView text)
+// UTF-8 of a text as QString::toUtf8 makes it (an unpaired surrogate gives
+// '?'); `out` has room for three bytes per code unit.
+char *WriteUtf8(QStringView text, char *out)
 {
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            out += text.toUtf8();
-            return;
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    while (p != end) {
+        const char16_t c = *p++;
+        if (c < 0x80) {
+            *out++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (c >> 6));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (!QChar::isSurrogate(c)) {
+            *out++ = static_cast<char>(0xE0 | (c >> 12));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && p != end && QChar::isLowSurrogate(*p)) {
+            const char32_t u = QChar::surrogateToUcs4(c, *p++);
+            *out++ = static_cast<char>(0xF0 | (u >> 18));
+            *out++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            *out++ = '?';
         }
     }
-    // Mostly ASCII: copied as it is.
-    const qsizetype start = out.size();
-    out.resize(start + text.size());
-    char *target = out.data() + start;
-    for (const QChar c : text)
-        *target++ = static_cast<char>(c.unicode());
+    return out;
+}
+
+// True when the separators turn the standard text of a number into itself:
+// a one-character decimal separator (or none) that is no digit, sign or
+// exponent letter, and a thousands separator that cannot occur in such a
+// text.
+bool SeparatorsKeepNumberTexts()
+{
+    const QChar point = uPublic::LocaleDecimalChar();
+    const auto isDigitSignOrExponent = [](QChar c) {
+        return (c >= u'0' && c <= u'9') || c == u'-' || c == u'E';
+    };
+    if (uPublic::LocaleDecimalSeparator.size() > 1 || isDigitSignOrExponent(point))
+        return false;
+    const QString &thousand = uPublic::LocaleThousandSeparator;
+    return thousand.isEmpty() || !std::all_of(thousand.cbegin(), thousand.cend(), [&](QChar c) {
+               return isDigitSignOrExponent(c) || c == point;
+           });
 }
 
 } // namespace
 
 namespace uAneFile {
-
-TTextDecoder::TTextDecoder(const QByteArray &bytes) : FBytes(bytes)
-{
-    const QByteArrayView view(bytes);
-    QStringDecoder::Encoding encoding = QStringDecoder::Utf8;
-    if (view.startsWith("\xEF\xBB\xBF")) {
-        FPosition = 3;
-    } else if (view.startsWith("\xFF\xFE")) {
-        FPosition = 2;
-        encoding = QStringDecoder::Utf16LE;
-    } else if (view.startsWith("\xFE\xFF")) {
-        FPosition = 2;
-        encoding = QStringDecoder::Utf16BE;
-    } else {
-        FGuessed = true;
-    }
-    FUtf8 = encoding == QStringDecoder::Utf8;
-    // UTF-8 pieces end on whole characters and are decoded on their own, so
-    // that a sequence cut off at the end of the file counts as an error.
-    FDecoder =
-            QStringDecoder(encoding, FUtf8 ? QStringDecoder::Flag::Stateless : QStringDecoder::Flag::Default);
-    FText.reserve(bytes.size() - FPosition);
-}
-
-qsizetype TTextDecoder::PieceEnd() const
-{
-    const qsizetype size = FBytes.size();
-    const qsizetype end = qMin(FPosition + kPieceBytes, size);
-    if (end >= size)
-        return size;
-    if (FLegacy) {
-        // No byte of a multi-byte character of these code pages is a line
-        // feed, so pieces end after one.
-        const qsizetype feed = QByteArrayView(FBytes).sliced(FPosition, end - FPosition).lastIndexOf('\n');
-        if (feed >= 0)
-            return FPosition + feed + 1;
-        const qsizetype next = FBytes.indexOf('\n', end);
-        return next < 0 ? size : next + 1;
-    }
-    if (FUtf8) {
-        qsizetype cut = end;
-        while (cut > FPosition && (static_cast<uchar>(FBytes[cut]) & 0xC0) == 0x80)
-            --cut;
-        if (cut > FPosition)
-            return cut;
-    }
-    return end;
-}
-
-bool TTextDecoder::Step()
-{
-    if (FDone)
-        return false;
-    const qsizetype end = PieceEnd();
-    const QByteArrayView piece = QByteArrayView(FBytes).sliced(FPosition, end - FPosition);
-    const qsizetype before = FText.size();
-    if (FLegacy) {
-        FText += LegacyCodePage::Decode(piece.toByteArray());
-    } else {
-        FText += FDecoder.decode(piece);
-        if (FGuessed && FDecoder.hasError()) {
-            // Not UTF-8 after all: read again from the start in the legacy
-            // code page.
-            FLegacy = true;
-            FText.clear();
-            FPosition = 0;
-            return true;
-        }
-    }
-    FPosition = end;
-    const qsizetype nul = FText.indexOf(QChar(u'\0'), before);
-    if (nul >= 0)
-        FText.truncate(nul);
-    FDone = nul >= 0 || FPosition >= FBytes.size();
-    return !FDone;
-}
-
-QString DecodeText(const QByteArray &bytes)
-{
-    TTextDecoder decoder(bytes);
-    while (decoder.Step()) { }
-    return decoder.TakeText();
-}
-
-qsizetype CountLineEnds(QStringView text, qsizetype from, qsizetype to)
-{
-    qsizetype ends = 0;
-    const QChar *data = text.data();
-    for (qsizetype i = from; i < to; ++i) {
-        const char16_t c = data[i].unicode();
-        if (c == u'\r' || (c == u'\n' && (i == 0 || data[i - 1] != u'\r')))
-            ++ends;
-    }
-    return ends;
-}
-
-qsizetype LineCount(QStringView text, qsizetype lineEnds)
-{
-    if (text.isEmpty())
-        return 0;
-    const QChar last = text.back();
-    return lineEnds + (last == u'\r' || last == u'\n' ? 0 : 1);
-}
 
 namespace {
 
@@ -148,52 +75,79 @@ qsizetype SkipLineEnd(const QChar *data, qsizetype size, qsizetype position)
     return position;
 }
 
-qsizetype LineEnd(const QChar *data, qsizetype size, qsizetype position)
-{
-    while (position < size && data[position] != u'\r' && data[position] != u'\n')
-        ++position;
-    return position;
-}
-
 } // namespace
 
 bool TLineReader::Next(QStringView &line)
 {
-    if (FPosition >= FText.size())
+    const qsizetype size = FText.size();
+    if (FPosition >= size)
         return false;
-    const qsizetype end = LineEnd(FText.data(), FText.size(), FPosition);
-    line = FText.mid(FPosition, end - FPosition);
-    FPosition = SkipLineEnd(FText.data(), FText.size(), end);
+    // The next LF is searched for once, and a CR only up to it: both
+    // searches run many characters at a time, and a text of CRs alone
+    // still costs one pass.
+    if (FNextLf < FPosition) {
+        FNextLf = FText.indexOf(u'\n', FPosition);
+        if (FNextLf < 0)
+            FNextLf = size;
+    }
+    qsizetype end = FNextLf;
+    const qsizetype cr = FText.sliced(FPosition, FNextLf - FPosition).indexOf(u'\r');
+    if (cr >= 0)
+        end = FPosition + cr;
+    line = FText.sliced(FPosition, end - FPosition);
+    FPosition = SkipLineEnd(FText.data(), size, end);
     return true;
 }
 
 bool SplitLine(QStringView line, TAneFields &fields)
 {
     const QStringView s = uCommon::TrimControls(line);
-    const qsizetype firstComma = s.indexOf(u',');
-    if (firstComma < 0)
+    const char16_t *const data = s.utf16();
+    const qsizetype size = s.size();
+    // Where the first eight commas are, without a branch per character
+    // (a comma every few characters would defeat the prediction).
+    qsizetype commas[FieldCount + 1];
+    int found = 0;
+    for (qsizetype at = 0; at < size; ++at) {
+        commas[found] = at;
+        found += data[at] == u',' ? 1 : 0;
+        if (found == FieldCount)
+            break;
+    }
+    if (found == 0)
         return false;
     qsizetype start = 0;
     for (int k = 0; k < FieldCount; ++k) {
-        if (start > s.size()) {
-            fields[static_cast<std::size_t>(k)] = QStringView();
-            continue;
-        }
-        qsizetype comma = k == 0 ? firstComma : s.indexOf(u',', start);
-        if (comma < 0)
-            comma = s.size();
-        fields[static_cast<std::size_t>(k)] = uCommon::TrimControls(s.mid(start, comma - start));
-        start = comma + 1;
+        const qsizetype end = k < found ? commas[k] : size;
+        fields[static_cast<std::size_t>(k)] =
+                start <= size ? uCommon::TrimControls(s.sliced(start, end - start)) : QStringView();
+        start = end + 1;
     }
     return true;
 }
 
 double ReadMeaValue(QStringView field)
 {
+    // A field of digits, signs, exponent letters and at most the point comes
+    // through the separators' exchange unchanged but for the point, which
+    // becomes a decimal separator that reads back as the point: so it is
+    // read as it stands, with no text made.
+    const QString &decimal = uPublic::LocaleDecimalSeparator;
+    const bool plainSeparator = decimal.size() == 1 && !decimal[0].isDigit() && decimal[0] != u'+' &&
+                                decimal[0] != u'-' && decimal[0] != u'e' && decimal[0] != u'E';
+    const bool plainField = std::all_of(field.begin(), field.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E';
+    });
     long double value = 0;
-    if (!uPublic::TryStrToFloat(TPublicHelper::ConvertNumberLocal(field.toString()), value))
+    const bool read =
+            plainSeparator && plainField
+                    ? FloatText::TryParse(field, u'.', value)
+                    : uPublic::TryStrToFloat(TPublicHelper::ConvertNumberLocal(field.toString()), value);
+    if (!read)
         return 0;
-    return static_cast<double>(value);
+    // Beyond a double's range a value is no reading either.
+    const auto result = static_cast<double>(value);
+    return std::isfinite(result) ? result : 0;
 }
 
 QStringView ReadTempUnit(QStringView field)
@@ -205,17 +159,42 @@ QStringView ReadTempUnit(QStringView field)
 
 void AppendLine(QByteArray &out, const TAneFields &fields)
 {
+    // Room for the longest UTF-8 the fields can give, then written in place.
+    qsizetype room = FieldCount + 1;
+    for (const QStringView field : fields)
+        room += 3 * field.size();
+    const qsizetype start = out.size();
+    if (out.capacity() - start < room)
+        out.reserve(qMax(2 * out.capacity(), start + room));
+    out.resize(start + room);
+    char *p = out.data() + start;
     for (int k = 0; k < FieldCount; ++k) {
         if (k > 0)
-            out += ',';
-        AppendUtf8(out, fields[static_cast<std::size_t>(k)]);
+            *p++ = ',';
+        p = WriteUtf8(fields[static_cast<std::size_t>(k)], p);
     }
-    out += "\r\n";
+    *p++ = '\r';
+    *p++ = '\n';
+    out.truncate(p - out.constData());
 }
 
 QString MeaValueText(double value)
 {
     return TPublicHelper::ConvertNumberStandard(static_cast<long double>(value));
+}
+
+TMeaValueTexts::TMeaValueTexts() : FDirect(SeparatorsKeepNumberTexts()) { }
+
+QStringView TMeaValueTexts::Text(double value)
+{
+    if (!FDirect || !std::isfinite(value)) {
+        FText = MeaValueText(value);
+        return FText;
+    }
+    char text[FloatText::GeneralMaxChars];
+    const char *const end = FloatText::WriteGeneral(value, text);
+    std::copy(static_cast<const char *>(text), end, FChars);
+    return QStringView(FChars, end - text);
 }
 
 } // namespace uAneFile

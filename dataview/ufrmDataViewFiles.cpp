@@ -7,8 +7,8 @@
 #include "FileTarget.h"
 #include "ReadingTable.h"
 #include "uAneFile.h"
+#include "uAneFileText.h"
 #include "uExportXlsUtils.h"
-#include "uFloatTexts.h"
 #include "uPublic.h"
 
 #include <QCoreApplication>
@@ -34,8 +34,6 @@ constexpr qint64 kPumpIntervalMs = 15;
 // Rows or bytes between two looks at the clock.
 constexpr int kCheckEvery = 2048;
 constexpr qint64 kChunkBytes = 4 << 20;
-// Characters whose line ends are counted between two rounds of events.
-constexpr qsizetype kCountPiece = 1 << 20;
 
 // Only a regular file is read: a folder, a pipe or a device is no "ane" file
 // (and a pipe would block the program until someone writes to it).
@@ -107,18 +105,17 @@ bool WriteWholeFile(const QString &fileName, const QByteArray &bytes, QString &r
     return reason.isEmpty();
 }
 
-bool ReadWholeFile(const QString &fileName, QByteArray &bytes, QString &reason)
+// Reads the file into `text` as far as its text goes.
+bool ReadFileText(const QString &fileName, uAneFile::TFileText &text, QString &reason)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         reason = file.errorString();
         return false;
     }
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        reason = file.errorString();
+    if (!text.Read(file, reason))
         return false;
-    }
+    text.Finish();
     return true;
 }
 
@@ -196,14 +193,13 @@ bool TfrmDataView::SaveData(const QString &FileName, int DataGroupIndex)
     QByteArray lines;
     lines.reserve(static_cast<qsizetype>(rows) * 48);
     uAneFile::TAneFields fields;
-    TFloatTexts values(&uAneFile::MeaValueText);
+    uAneFile::TMeaValueTexts values;
     TPumpClock clock;
     for (int row = 0; row < rows; ++row) {
         if (DataGroupIndex == -1 || cdsData->DataGroupIndex(row) == DataGroupIndex) {
-            const QString &value = values.Text(cdsData->MeaValue(row));
             fields[uAneFile::afDate] = cdsData->Text(row, ReadingFields::Date);
             fields[uAneFile::afTime] = cdsData->Text(row, ReadingFields::Time);
-            fields[uAneFile::afMeaValue] = value;
+            fields[uAneFile::afMeaValue] = values.Text(cdsData->MeaValue(row));
             fields[uAneFile::afUnit] = cdsData->Text(row, ReadingFields::Unit);
             fields[uAneFile::afMode] = cdsData->Text(row, ReadingFields::Mode);
             fields[uAneFile::afArea] = cdsData->Text(row, ReadingFields::Area);
@@ -271,35 +267,21 @@ bool TfrmDataView::OpenData(const QString &FileName)
         FLoading = false;
     });
 
-    QByteArray bytes;
+    // Read on a worker; the bytes are looked at as they arrive, so that
+    // the number of lines is known when reading ends.
+    uAneFile::TFileText text;
     QString reason;
     bool read = false;
-    if (!RunWhilePumping([&] { read = ReadWholeFile(FileName, bytes, reason); }, 0))
+    if (!RunWhilePumping([&] { read = ReadFileText(FileName, text, reason); }, 0))
         return false;
     if (!read) {
         ShowFileError(FileError("Unable to read", FileName, reason));
         return false;
     }
-
-    // Decoded and counted a piece at a time, with events in between.
-    uAneFile::TTextDecoder decoder(bytes);
-    while (decoder.Step()) {
-        if (!Pump(0))
-            return false;
-    }
-    const QString text = decoder.TakeText();
-    bytes = QByteArray();
-    qsizetype lineEnds = 0;
-    for (qsizetype from = 0; from < text.size(); from += kCountPiece) {
-        lineEnds += uAneFile::CountLineEnds(text, from, qMin(from + kCountPiece, text.size()));
-        if (!Pump(0))
-            return false;
-    }
-    const qsizetype lineCount = uAneFile::LineCount(text, lineEnds);
+    const qsizetype lineCount = text.LineCount();
     if (lineCount == 0)
         return false;
 
-    uAneFile::TLineReader reader(text);
     const int base = cdsData->RecordCount();
     const int group = ++FDataGroupIndex;
     FProgressBar->setRange(0, ProgressMaximum(lineCount));
@@ -308,27 +290,34 @@ bool TfrmDataView::OpenData(const QString &FileName)
     if (!Pump(0))
         return false;
 
+    // The text comes a run of lines at a time, each run decoded as it is
+    // needed and its bytes dropped.
     TReadingValues values;
     values.DataGroupIndex = group;
     uAneFile::TAneFields fields;
     int accepted = 0;
     TPumpClock clock;
-    QStringView line;
-    for (qsizetype i = 0; reader.Next(line); ++i) {
-        if (uAneFile::SplitLine(line, fields)) {
-            values.RecNo = base + ++accepted;
-            values.MeaValue = uAneFile::ReadMeaValue(fields[uAneFile::afMeaValue]);
-            values.Texts = {fields[uAneFile::afUnit],
-                            fields[uAneFile::afMode],
-                            fields[uAneFile::afArea],
-                            fields[uAneFile::afTemperature],
-                            uAneFile::ReadTempUnit(fields[uAneFile::afTempUnit]),
-                            fields[uAneFile::afTime],
-                            fields[uAneFile::afDate]};
-            cdsData->Append(values);
+    QString run;
+    qsizetype i = 0;
+    while (text.Next(run)) {
+        uAneFile::TLineReader reader(run);
+        QStringView line;
+        for (; reader.Next(line); ++i) {
+            if (uAneFile::SplitLine(line, fields)) {
+                values.RecNo = base + ++accepted;
+                values.MeaValue = uAneFile::ReadMeaValue(fields[uAneFile::afMeaValue]);
+                values.Texts = {fields[uAneFile::afUnit],
+                                fields[uAneFile::afMode],
+                                fields[uAneFile::afArea],
+                                fields[uAneFile::afTemperature],
+                                uAneFile::ReadTempUnit(fields[uAneFile::afTempUnit]),
+                                fields[uAneFile::afTime],
+                                fields[uAneFile::afDate]};
+                cdsData->Append(values);
+            }
+            if (clock.Due(i + 1) && !Pump(ProgressMaximum(i)))
+                return false;
         }
-        if (clock.Due(i + 1) && !Pump(ProgressMaximum(i)))
-            return false;
     }
     return true;
 }

@@ -121,10 +121,12 @@ void TReadingTable::Append(const TReadingValues &values)
     row.MeaValue = values.MeaValue;
     for (std::size_t i = 0; i < row.Texts.size(); ++i) {
         const QStringView text = CutToSize(values.Texts[i], kFields[ReadingFields::FirstText + i].size);
-        // Neighbouring rows mostly repeat their unit, mode and date.
+        // Neighbouring rows mostly repeat their unit, mode and date, or
+        // bring the text that came after the last one when it was new (the
+        // next second of a day already read).
         TStringPool::TId &last = FLastTexts[i];
-        if (FPool.View(last) != text)
-            last = FPool.Intern(text);
+        if (!FPool.Holds(last, text))
+            last = FPool.Holds(last + 1, text) ? last + 1 : FPool.Intern(text);
         row.Texts[i] = last;
     }
     FCurrent = FCount++;

@@ -3,7 +3,6 @@
 #include "Exception.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 namespace {
@@ -60,8 +59,7 @@ TStringPool::TId TStringPool::Intern(QStringView text)
         if (id == 0)
             break;
         const std::uint32_t begin = FOffsets[id];
-        if (FOffsets[id + 1] - begin == size &&
-            std::memcmp(FChars.data() + begin, text.utf16(), size * sizeof(char16_t)) == 0)
+        if (FOffsets[id + 1] - begin == size && Same(FChars.data() + begin, text.utf16(), text.size()))
             return id;
     }
     if (FChars.size() + size > std::numeric_limits<std::uint32_t>::max())

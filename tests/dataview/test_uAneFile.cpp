@@ -1,8 +1,18 @@
 #include "DataViewTest.h"
+#include "LegacyCodePage.h"
 #include "uAneFile.h"
+#include "uAneFileText.h"
+#include "uCommon.h"
 #include "uFloatTexts.h"
 
+#include <QStringEncoder>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <random>
 
 namespace {
 
@@ -30,6 +40,10 @@ TEST(AneFile, TextIsDecodedBySignatureUtf8OrTheLegacyCodePage)
                         "a,\xC2\xB0"
                         "C"),
              QStringLiteral("a,\u00B0C")},
+            {"U+FEFF after the signature is text",
+             QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                        "a"),
+             QStringLiteral("\uFEFFa")},
             {"UTF-8 without signature", QByteArray("\xE9\xA3\x8E,\xE2\x84\x89"), QStringLiteral("风,\u2109")},
             {"UTF-16 little-endian",
              QByteArray("\xFF\xFE"
@@ -41,13 +55,21 @@ TEST(AneFile, TextIsDecodedBySignatureUtf8OrTheLegacyCodePage)
              QByteArray("\xFF\xFE"
                         "a\0b\0c",
                         7),
-             QStringLiteral("ab")},
+             QStringLiteral("ab\uFFFD")},
+            {"UTF-16 big-endian with an odd byte count", QByteArray("\xFE\xFF\0a\0", 5),
+             QStringLiteral("a\uFFFD")},
+            {"UTF-16 with an odd byte after a NUL",
+             QByteArray("\xFF\xFE"
+                        "a\0\0\0b",
+                        7),
+             QStringLiteral("a")},
             {"invalid UTF-8 read in the legacy code page",
              QByteArray("23.5,\xB0"
                         "C"),
              QStringLiteral("23.5,\u00B0C")},
             {"UTF-8 cut off at the end", QByteArray("ab\xE9\xA3"), QStringLiteral("ab\u00E9\u00A3")},
             {"NUL ends the text", QByteArray("a,b\0c,d", 7), QStringLiteral("a,b")},
+            {"nothing after a NUL counts", QByteArray("a,\xC3\xA9\0\xFF", 6), QStringLiteral("a,\u00E9")},
             {"NUL in UTF-16",
              QByteArray("\xFF\xFE"
                         "a\0\0\0b\0",
@@ -58,33 +80,94 @@ TEST(AneFile, TextIsDecodedBySignatureUtf8OrTheLegacyCodePage)
         EXPECT_EQ(uAneFile::DecodeText(c.bytes), c.text) << c.name;
 }
 
-TEST(AneFile, LongTextIsDecodedInPiecesWithCharactersAcrossTheirBorders)
+// The lines of a file's bytes and the number of lines counted while they
+// came in, the bytes added `piece` at a time.
+struct TReadBack
 {
+    QString text;
+    qsizetype lineCount = 0;
+    int runs = 0;
+    int runsWithoutLineEnd = 0;
+};
+
+TReadBack ReadBack(const QByteArray &bytes, qsizetype piece)
+{
+    uAneFile::TFileText file;
+    for (qsizetype at = 0; at < bytes.size(); at += piece)
+        file.Add(QByteArrayView(bytes).sliced(at, qMin(piece, bytes.size() - at)));
+    file.Finish();
+    TReadBack back;
+    back.lineCount = file.LineCount();
+    QString run;
+    while (file.Next(run)) {
+        ++back.runs;
+        back.text += run;
+        if (!run.endsWith(u'\n') && !run.endsWith(u'\r'))
+            ++back.runsWithoutLineEnd;
+    }
+    return back;
+}
+
+TEST(AneFile, LongTextComesInRunsOfWholeLinesWhateverTheBytesBorders)
+{
+    // Readings with characters of one to four bytes, and line ends of every
+    // kind; a CR LF and a lone CR sit across every MiB border of the bytes,
+    // where the reader cuts its memory. Each line starts with a U+FEFF, which
+    // stays text wherever a run begins.
+    const QString line = QStringLiteral("\uFEFF2024-05-01,12:00:00,2.35,\u98CE\u901F,VEL,m2,23.5,\u00B0C");
+    const QString wide = QStringLiteral(",\U0001F321\u2109");
     const struct
     {
         const char *name;
-        QByteArray unit;
-        QString text;
-    } cases[] = {
-            {"UTF-8", QByteArray("\xE9\xA3\x8E\xE9\x80\x9F,"), QStringLiteral("风速,")},
-            {"legacy code page",
-             QByteArray("23.5,\xB0"
-                        "C\r\n"),
-             QStringLiteral("23.5,\u00B0C\r\n")},
+        QByteArray signature;
+        std::function<QByteArray(const QString &)> encode;
+        int unit;
+    } encodings[] = {
+            {"UTF-8", QByteArray(), [](const QString &t) { return t.toUtf8(); }, 1},
+            {"UTF-8 signature", "\xEF\xBB\xBF", [](const QString &t) { return t.toUtf8(); }, 1},
+            {"UTF-16LE", "\xFF\xFE",
+             [](const QString &t) { return QByteArray(QStringEncoder(QStringConverter::Utf16LE)(t)); }, 2},
+            {"UTF-16BE", "\xFE\xFF",
+             [](const QString &t) { return QByteArray(QStringEncoder(QStringConverter::Utf16BE)(t)); }, 2},
+            {"legacy code page", QByteArray(),
+             [](const QString &t) { return LegacyCodePage::Encode(t, "WINDOWS-1252"); }, 1},
     };
-    for (const auto &c : cases) {
-        QByteArray bytes;
-        QString expected;
-        while (bytes.size() < (9 << 20)) {
-            bytes += c.unit;
-            expected += c.text;
+    for (const auto &e : encodings) {
+        const bool legacy = QByteArray(e.name) == "legacy code page";
+        QByteArray bytes = e.signature;
+        QString text;
+        auto add = [&](const QString &part) {
+            bytes += e.encode(part);
+            text += part;
+        };
+        add(QStringLiteral("first,line\r\n")); // a U+FEFF first would be a signature
+        constexpr qsizetype kMiB = 1 << 20;
+        for (int border = 1; border <= 9; ++border) {
+            const qsizetype at = border * kMiB;
+            int kind = 0;
+            while (bytes.size() + 200 < at) {
+                add((legacy ? QStringLiteral("2024-05-01,12:00:00,2.35,m/s,VEL,m2,23.5,\u00B0C")
+                            : line + wide));
+                add(QStringList{"\r\n", "\r", "\n", "\n\r"}[kind++ % 4]);
+            }
+            add(QString((at - bytes.size()) / e.unit - 1, u'x'));
+            // CR on the last unit before the border, then LF or another character.
+            add(border % 2 ? QStringLiteral("\r\n") : QStringLiteral("\ry,"));
+            ASSERT_EQ(bytes.mid(at - e.unit, e.unit), e.encode(QStringLiteral("\r"))) << e.name;
         }
-        uAneFile::TTextDecoder decoder(bytes);
-        int steps = 0;
-        while (decoder.Step())
-            ++steps;
-        EXPECT_GE(steps, 2) << c.name;
-        EXPECT_EQ(decoder.TakeText(), expected) << c.name;
+        add(QStringLiteral("last,line"));
+        for (const qsizetype piece : {qsizetype(1) << 22, qsizetype(1000003)}) {
+            const TReadBack back = ReadBack(bytes, piece);
+            EXPECT_TRUE(back.text == text) << e.name << " " << piece;
+            EXPECT_GE(back.runs, 9) << e.name;
+            EXPECT_EQ(back.runsWithoutLineEnd, 1) << e.name; // the last line's
+
+            qsizetype lines = 0;
+            uAneFile::TLineReader reader(text);
+            for (QStringView l; reader.Next(l);)
+                ++lines;
+            EXPECT_EQ(back.lineCount, lines) << e.name;
+        }
     }
 }
 
@@ -106,13 +189,10 @@ TEST(AneFile, CrLfCrAndLfEachEndALine)
     };
     for (const Case &c : cases) {
         EXPECT_EQ(Lines(c.text), c.lines) << qPrintable(c.text);
-        EXPECT_EQ(uAneFile::LineCount(c.text, uAneFile::CountLineEnds(c.text, 0, c.text.size())),
-                  c.lines.size())
-                << qPrintable(c.text);
+        // Counted on the bytes as they come in, one at a time too.
+        for (const qsizetype piece : {1, 1000})
+            EXPECT_EQ(ReadBack(c.text.toUtf8(), piece).lineCount, c.lines.size()) << qPrintable(c.text);
     }
-    // Counting in pieces gives the same, also with CR LF across a border.
-    const QString text = QStringLiteral("ab\r\ncd\r\n");
-    EXPECT_EQ(uAneFile::CountLineEnds(text, 0, 3) + uAneFile::CountLineEnds(text, 3, text.size()), 2);
 }
 
 TEST(AneFile, LineIsCutIntoEightTrimmedFields)
@@ -184,12 +264,159 @@ TEST(AneFile, MeasuredValueIsWrittenAndReadInTheStandardFormUnderEitherLocale)
         EXPECT_EQ(uAneFile::ReadMeaValue(u"wind"), 0);
         EXPECT_EQ(uAneFile::ReadMeaValue(u""), 0);
         EXPECT_EQ(uAneFile::ReadMeaValue(u"1,234.5"), 0);
+        // Beyond the range of a double is no reading either; below it is 0.
+        const struct
+        {
+            const char16_t *field;
+            double value;
+        } edges[] = {
+                {u"1e400", 0},
+                {u"-1e400", 0},
+                {u"1.8e308", 0},
+                {u"1.7976931348623157e308", std::numeric_limits<double>::max()},
+                {u"nan", 0},
+                {u"inf", 0},
+                {u"-INF", 0},
+                {u"1e-400", 0},
+                {u"4.9406564584124654e-324", std::numeric_limits<double>::denorm_min()},
+                {u"+2.5", 2.5},
+                {u".5", 0.5},
+                {u"5.", 5},
+        };
+        for (const auto &e : edges)
+            EXPECT_EQ(uAneFile::ReadMeaValue(e.field), e.value) << QString::fromUtf16(e.field).toStdString();
     }
     TFloatTexts texts(&uAneFile::MeaValueText);
     EXPECT_EQ(texts.Text(2.35), QStringLiteral("2.35"));
     EXPECT_EQ(texts.Text(0.0), QStringLiteral("0"));
     EXPECT_EQ(texts.Text(-0.0), QStringLiteral("0"));
     EXPECT_EQ(texts.Text(2.35), QStringLiteral("2.35"));
+}
+
+// Separator settings that users have, and odd ones whose exchange changes
+// more than the point.
+const std::pair<const char16_t *, const char16_t *> kSeparators[] = {
+        {u".", u","}, {u",", u"."},  {u",", u"\u00A0"}, {u",", u""},  {u"", u","},
+        {u".", u"."}, {u"ab", u"x"}, {u";", u"1"},      {u"e", u","}, {u"+", u","},
+        {u",", u"E"}, {u"0", u","},  {u"\u00B7", u"'"},
+};
+
+QString RandomNumberText(std::mt19937_64 &random)
+{
+    QString text;
+    if (random() % 4 == 0) {
+        // Anything from the characters that matter.
+        const QString alphabet = QStringLiteral("0123456789.,+-eE ;abx\u00B7'");
+        const int length = static_cast<int>(random() % 12);
+        for (int i = 0; i < length; ++i)
+            text += alphabet[static_cast<qsizetype>(random() % alphabet.size())];
+        return text;
+    }
+    if (random() % 3 == 0)
+        text += random() % 2 ? u'-' : u'+';
+    const int digits = 1 + static_cast<int>(random() % 22);
+    const int point = static_cast<int>(random() % (digits + 2));
+    for (int i = 0; i < digits; ++i) {
+        if (i == point)
+            text += u'.';
+        text += QChar(u'0' + static_cast<char16_t>(random() % 10));
+    }
+    if (random() % 2) {
+        text += random() % 2 ? u'e' : u'E';
+        const int exponent = static_cast<int>(random() % 90) - 45;
+        text += QString::number(exponent);
+    }
+    return text;
+}
+
+double RandomValue(std::mt19937_64 &random)
+{
+    double value = 0;
+    switch (random() % 3) {
+    case 0: {
+        const std::uint64_t bits = random();
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    case 1:
+        return static_cast<double>(static_cast<std::int64_t>(random() % 2000001) - 1000000) / 100;
+    default:
+        return RandomNumberText(random).toDouble();
+    }
+}
+
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST(AneFile, MeasuredValueIsReadAsTheSeparatorsExchangeGivesItUnderEverySetting)
+{
+    std::mt19937_64 random(15);
+    for (const auto &[decimal, thousand] : kSeparators) {
+        const TLocaleSeparators locale(QString::fromUtf16(decimal), QString::fromUtf16(thousand));
+        for (int i = 0; i < 20000; ++i) {
+            const QString field = RandomNumberText(random);
+            long double exchanged = 0;
+            double expected = 0;
+            if (uPublic::TryStrToFloat(TPublicHelper::ConvertNumberLocal(field), exchanged))
+                expected = std::isfinite(static_cast<double>(exchanged)) ? static_cast<double>(exchanged) : 0;
+            const double read = uAneFile::ReadMeaValue(field);
+            ASSERT_TRUE(SameBits(read, expected))
+                    << field.toStdString() << " under " << QString::fromUtf16(decimal).toStdString() << " "
+                    << read << " " << expected;
+        }
+    }
+}
+
+TEST(AneFile, MeasuredValueTextsAreTheConversionsTextsUnderEverySetting)
+{
+    std::mt19937_64 random(16);
+    const double fixed[] = {0.0,
+                            -0.0,
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN(),
+                            1e15,
+                            1e-5,
+                            0.1,
+                            123456.7,
+                            std::numeric_limits<double>::denorm_min()};
+    for (const auto &[decimal, thousand] : kSeparators) {
+        const TLocaleSeparators locale(QString::fromUtf16(decimal), QString::fromUtf16(thousand));
+        uAneFile::TMeaValueTexts texts;
+        for (const double value : fixed)
+            ASSERT_EQ(texts.Text(value).toString(), uAneFile::MeaValueText(value)) << value;
+        for (int i = 0; i < 20000; ++i) {
+            const double value = RandomValue(random);
+            ASSERT_EQ(texts.Text(value).toString(), uAneFile::MeaValueText(value))
+                    << value << " under " << QString::fromUtf16(decimal).toStdString();
+        }
+    }
+}
+
+TEST(AneFile, LineBytesAreTheFieldsUtf8JoinedByCommas)
+{
+    // Characters of every UTF-8 length, and surrogates alone or paired.
+    const char16_t pool[] = {u'a',  u'7',   u',',   u' ',   0x7F,   0x80,   0xB0,   0x7FF,
+                             0x800, 0x98CE, 0xFFFD, 0xFFFF, 0xD83C, 0xDF21, 0xDBFF, 0xDC00};
+    std::mt19937_64 random(17);
+    for (int i = 0; i < 5000; ++i) {
+        QStringList texts;
+        uAneFile::TAneFields fields;
+        for (int k = 0; k < uAneFile::FieldCount; ++k) {
+            QString text;
+            const int length = static_cast<int>(random() % 7);
+            for (int c = 0; c < length; ++c)
+                text += QChar(pool[random() % std::size(pool)]);
+            texts.append(text);
+        }
+        for (int k = 0; k < uAneFile::FieldCount; ++k)
+            fields[static_cast<std::size_t>(k)] = texts[k];
+        QByteArray out("before");
+        uAneFile::AppendLine(out, fields);
+        ASSERT_EQ(out, "before" + texts.join(u',').toUtf8() + "\r\n");
+    }
 }
 
 TEST(AneFile, LineIsWrittenWithoutQuotingAndEndsInCrLf)

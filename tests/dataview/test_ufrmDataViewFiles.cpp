@@ -3,6 +3,7 @@
 #include "ReadingTable.h"
 
 #include <QProgressBar>
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -100,9 +101,11 @@ TEST_F(Files, LinesAreReadByTheReadingRules)
           "f\r\n" // word value, lower-case f
           "2024-05-01,12:00:02,3,m/s,VEL,m,2,23.5,\xE2\x84\x89\r\n" // comma in a text shifts fields
           " 2024-05-01 , 12:00:03 , 4 ,km/h,VELOCITY,square,123.45,F,x,y\n" // blanks, long texts, extra items
-          "a,b\r");
+          "a,b\r"
+          "2024-05-01,12:00:04,1e400,m/s\r\n" // beyond a double's range
+          "2024-05-01,12:00:05,-1e400,m/s\r\n");
     ASSERT_TRUE(view->OpenData(Path(QStringLiteral("rules.ane"))));
-    ASSERT_EQ(view->RecordCount(), 5);
+    ASSERT_EQ(view->RecordCount(), 7);
     const struct
     {
         double value;
@@ -113,8 +116,10 @@ TEST_F(Files, LinesAreReadByTheReadingRules)
             {3, {"m/s", "VEL", "m", "2", "\u00B0C", "12:00:02", "2024-05-01"}},
             {4, {"km/h", "VELOCI", "square", "123.4", "\u00B0F", "12:00:03", "2024-05-01"}},
             {0, {"", "", "", "", "\u00B0C", "b", "a"}},
+            {0, {"m/s", "", "", "", "\u00B0C", "12:00:04", "2024-05-01"}},
+            {0, {"m/s", "", "", "", "\u00B0C", "12:00:05", "2024-05-01"}},
     };
-    for (int row = 0; row < 5; ++row) {
+    for (int row = 0; row < 7; ++row) {
         EXPECT_EQ(view->DataSet()->MeaValue(row), rows[row].value) << row;
         for (int i = 0; i < ReadingFields::TextCount; ++i)
             EXPECT_EQ(Field(view, row, ReadingFields::FirstText + i), rows[row].texts[i]) << row << " " << i;
@@ -185,6 +190,20 @@ TEST_F(Files, BadInputGivesTheRowsItsLinesHold)
         EXPECT_FALSE(reader->Busy()) << c.name;
         FreeView(reader);
     }
+}
+
+TEST_F(Files, OddLastByteOfAUtf16FileShowsInItsLastField)
+{
+    // Cut off in its last character: the byte left over is not dropped in
+    // silence but reads as U+FFFD.
+    QByteArray bytes("\xFF\xFE");
+    bytes += QStringEncoder(QStringConverter::Utf16LE)(QStringLiteral("2024-05-01,12:00:00,2.5,m/s"));
+    bytes += 'h';
+    Write(Path(QStringLiteral("odd.ane")), bytes);
+    ASSERT_TRUE(view->OpenData(Path(QStringLiteral("odd.ane"))));
+    ASSERT_EQ(view->RecordCount(), 1);
+    EXPECT_EQ(Field(view, 0, ReadingFields::Unit), QStringLiteral("m/s\uFFFD"));
+    EXPECT_EQ(view->DataSet()->MeaValue(0), 2.5);
 }
 
 TEST_F(Files, NothingIsSavedFromAnEmptyViewOrAnEmptyGroup)

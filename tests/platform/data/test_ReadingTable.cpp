@@ -141,6 +141,16 @@ TEST(ReadingTable, RowsShareTheirRepeatedTexts)
     for (int row : {0, 1, 9998, 9999})
         EXPECT_EQ(table.Text(row, ReadingFields::Unit).toString(),
                   row % 2 ? QStringLiteral("ft/m") : QStringLiteral("m/s"));
+
+    // Texts that come back in the order they first came, then out of it,
+    // and their neighbours' prefixes and extensions.
+    const QStringList units = {"a", "b", "c", "d", "b", "c", "d", "a", "c", "b", "", "c", "cc", "c", ""};
+    TReadingTable again;
+    again.CreateDataSet();
+    for (int i = 0; i < units.size(); ++i)
+        again.Append(Reading(i + 1, 0, units[i]));
+    for (int row = 0; row < units.size(); ++row)
+        EXPECT_EQ(again.Text(row, ReadingFields::Unit).toString(), units[row]) << row;
 }
 
 } // namespace
