@@ -1,5 +1,6 @@
 #include "SheetStream.h"
 
+#include "CNumericLocale.h"
 #include "Exception.h"
 #include "PackageWriter.h"
 
@@ -90,6 +91,8 @@ void TSheetStream::HandOver()
 
 void TSheetStream::Write()
 {
+    // Once for the thread's whole run, not for each cell.
+    const TCNumericLocale numbers;
     for (;;) {
         TBatch batch;
         {

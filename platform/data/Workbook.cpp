@@ -1,5 +1,6 @@
 #include "Workbook.h"
 
+#include "CNumericLocale.h"
 #include "Exception.h"
 #include "PackageWriter.h"
 
@@ -147,6 +148,7 @@ TWorksheet &TWorkbook::Sheet(int index)
 
 void TWorkbook::Write() const
 {
+    const TCNumericLocale numbers;
     TPackageWriter writer(FFileName);
     for (const auto &sheet : FSheets) {
         writer.AddSheet();
