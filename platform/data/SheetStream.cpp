@@ -84,9 +84,16 @@ void TSheetStream::HandOver()
     std::unique_lock<std::mutex> lock(FMutex);
     FChanged.wait(lock, [this] { return FQueue.size() < kQueuedBatches || FFailed; });
     FQueue.push_back(std::move(FBatch));
+    // A batch the writer is done with comes back with its room, so that
+    // rows are not allocated anew on one thread and freed on the other.
+    if (FSpare.empty()) {
+        FBatch = TBatch();
+    } else {
+        FBatch = std::move(FSpare.back());
+        FSpare.pop_back();
+    }
     lock.unlock();
     FChanged.notify_all();
-    FBatch = TBatch();
 }
 
 void TSheetStream::Write()
@@ -113,6 +120,11 @@ void TSheetStream::Write()
                 break;
             }
         }
+        batch.Cells.clear();
+        batch.Texts.clear();
+        batch.Rows = 0;
+        const std::lock_guard<std::mutex> lock(FMutex);
+        FSpare.push_back(std::move(batch));
     }
 }
 

@@ -67,6 +67,7 @@ private:
     std::mutex FMutex;
     std::condition_variable FChanged;
     std::deque<TBatch> FQueue;
+    std::vector<TBatch> FSpare;
     bool FEnd = false;
     std::atomic<bool> FFailed{false};
     std::thread FThread;
