@@ -23,12 +23,7 @@ TSheetStream::~TSheetStream()
 {
     if (FThread.joinable()) {
         FFailed = true; // what is left is not written
-        {
-            const std::lock_guard<std::mutex> lock(FMutex);
-            FEnd = true;
-        }
-        FChanged.notify_all();
-        FThread.join();
+        Finish(false);
     }
 }
 
@@ -77,8 +72,10 @@ void TSheetStream::Seal()
 
 void TSheetStream::HandOver()
 {
-    if (FFailed)
-        Finish();
+    if (FFailed) {
+        Finish(false);
+        FWriter->Commit(); // throws the writer's failure
+    }
     if (FBatch.Rows == 0)
         return;
     std::unique_lock<std::mutex> lock(FMutex);
@@ -105,8 +102,13 @@ void TSheetStream::Write()
         {
             std::unique_lock<std::mutex> lock(FMutex);
             FChanged.wait(lock, [this] { return !FQueue.empty() || FEnd; });
-            if (FQueue.empty())
+            if (FQueue.empty()) {
+                const bool commit = FCommit;
+                lock.unlock();
+                if (commit)
+                    PutInPlace();
                 return;
+            }
             batch = std::move(FQueue.front());
             FQueue.pop_front();
         }
@@ -128,23 +130,35 @@ void TSheetStream::Write()
     }
 }
 
-void TSheetStream::Finish()
+void TSheetStream::PutInPlace()
+{
+    try {
+        FWriter->Commit();
+    } catch (...) {
+        FFailure = std::current_exception();
+    }
+}
+
+void TSheetStream::Finish(bool commit)
 {
     {
         const std::lock_guard<std::mutex> lock(FMutex);
         FEnd = true;
+        FCommit = commit;
     }
     FChanged.notify_all();
     if (FThread.joinable())
         FThread.join();
-    if (FFailed)
-        FWriter->Commit(); // throws the writer's failure
 }
 
 void TSheetStream::Commit()
 {
     Seal();
     HandOver();
-    Finish();
-    FWriter->Commit();
+    // The writer closes the package on its own thread, where the library's
+    // state already is (which is measurably faster than closing it here),
+    // then checks it and puts it in place; a failure comes back here.
+    Finish(true);
+    if (FFailure)
+        std::rethrow_exception(FFailure);
 }
