@@ -1,11 +1,11 @@
 // The export of 100,000 readings (a million cells) beside a bare C program
 // that writes the same cells in the same formats with libxlsxwriter alone
-// (BareExport.c), in the same run: rounds alternate between the two and the
-// figures are the medians and the ratio of ours to the bare one.
+// (bench_BareExport, from BareExport.c, run as a program of its own), in the
+// same run: rounds alternate between the two and the figures are the medians
+// and the ratio of ours to the bare one.
 //
 //   bench_Export [rounds] [rows]
 
-#include "BareExport.h"
 #include "ReadingTable.h"
 #include "uExportXlsUtils.h"
 
@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -84,31 +85,36 @@ int main(int argc, char **argv)
 
     TReadingTable table;
     Fill(table, rows);
-    const std::vector<QByteArray> texts = CellTexts(table);
-    std::vector<const char *> cells;
-    cells.reserve(texts.size());
-    for (const QByteArray &text : texts)
-        cells.push_back(text.constData());
-
     QTemporaryDir dir;
+    const QString cells = dir.filePath(QStringLiteral("cells"));
+    {
+        QFile file(cells);
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+        for (const QByteArray &text : CellTexts(table))
+            file.write(text.constData(), text.size() + 1);
+    }
     const QString bare = dir.filePath(QStringLiteral("bare.xlsx"));
     const QString ours = dir.filePath(QStringLiteral("ours.xlsx"));
-    const QByteArray bareName = QFile::encodeName(bare);
-    const QByteArray tmpdir = QFile::encodeName(QDir::tempPath());
 
     std::vector<double> bareTimes;
     std::vector<double> ourTimes;
     std::vector<double> bareProcessor;
     std::vector<double> ourProcessor;
     auto runBare = [&] {
-        QElapsedTimer clock;
-        const double processor = ProcessorTime();
-        clock.start();
-        const int error = BareExport(bareName.constData(), tmpdir.constData(), cells.data(), rows + 1,
-                                     ReadingFields::Count);
-        bareTimes.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-        bareProcessor.push_back(ProcessorTime() - processor);
-        return error == 0;
+        QProcess program;
+        program.start(QStringLiteral(QUORVEL_BARE_EXPORT),
+                      {cells, bare, QString::number(rows + 1), QString::number(ReadingFields::Count),
+                       QDir::tempPath()});
+        if (!program.waitForFinished(-1) || program.exitStatus() != QProcess::NormalExit ||
+            program.exitCode() != 0)
+            return false;
+        const QList<QByteArray> figures = program.readAllStandardOutput().trimmed().split(' ');
+        if (figures.size() != 2)
+            return false;
+        bareTimes.push_back(figures[0].toDouble());
+        bareProcessor.push_back(figures[1].toDouble());
+        return true;
     };
     auto runOurs = [&] {
         QElapsedTimer clock;
