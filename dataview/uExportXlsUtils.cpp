@@ -114,9 +114,17 @@ public:
     {
         if (FType == TFieldType::Float)
             return FFloats.Text(value.toDouble());
-        if (!FFilled || value != FValue) {
+        // A text field's value is its text, shared with the table.
+        if (FType == TFieldType::String) {
+            FText = value.toString();
+            return FText;
+        }
+        // Integers and date-time values (day numbers) compare as numbers,
+        // which is much cheaper than comparing variants.
+        const double key = value.toDouble();
+        if (!FFilled || key != FKey) {
             FText = uExportXlsUtils::FieldText(value, FType);
-            FValue = value;
+            FKey = key;
             FFilled = true;
         }
         return FText;
@@ -126,7 +134,7 @@ private:
     TFieldType FType;
     TFloatTexts FFloats;
     bool FFilled = false;
-    QVariant FValue;
+    double FKey = 0;
     QString FText;
 };
 

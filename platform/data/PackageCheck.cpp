@@ -44,6 +44,11 @@ struct TEnds
     {
         if (head.size() < kKeptHead)
             head.append(data, std::min(size, kKeptHead - head.size()));
+        // Only the last bytes of a chunk can end the part.
+        if (size >= kKeptTail) {
+            tail.assign(data + size - kKeptTail, kKeptTail);
+            return;
+        }
         tail.append(data, size);
         if (tail.size() > kKeptTail)
             tail.erase(0, tail.size() - kKeptTail);

@@ -1,5 +1,6 @@
 #include "PackageWriter.h"
 
+#include "CNumericLocale.h"
 #include "Exception.h"
 #include "FileTarget.h"
 #include "PackageCheck.h"
@@ -90,6 +91,7 @@ TPackageWriter::TPackageWriter(const QString &fileName) : FFileName(fileName)
     // The writer's own temporary files go where the user's TMPDIR says.
     FTemporaryFolder = QFile::encodeName(QDir::tempPath());
     options.tmpdir = FTemporaryFolder.data();
+    const TCNumericLocale numbers;
     FWorkbook = workbook_new_opt(QFile::encodeName(FTemporary->fileName()).constData(), &options);
     if (!FWorkbook)
         throw Exception(WriteError(FFileName, QStringLiteral("out of memory")));
@@ -99,12 +101,15 @@ TPackageWriter::~TPackageWriter()
 {
     // The package is closed all the same, so that the writer lets go of its
     // temporary files; the half-made package goes with the temporary file.
-    if (FWorkbook)
+    if (FWorkbook) {
+        const TCNumericLocale numbers;
         workbook_close(FWorkbook);
+    }
 }
 
 void TPackageWriter::AddSheet()
 {
+    const TCNumericLocale numbers;
     FSheet = workbook_add_worksheet(FWorkbook, nullptr);
     if (!FSheet)
         FError = LXW_ERROR_MEMORY_MALLOC_FAILED;
@@ -144,6 +149,7 @@ lxw_format *TPackageWriter::Format(const TCellLook &look)
 
 bool TPackageWriter::WriteCell(int row, int column, const char *utf8, const TCellLook &look)
 {
+    Q_ASSERT(TCNumericLocale::InEffect());
     if (FError != LXW_NO_ERROR || !FSheet)
         return false;
     lxw_format *format = Format(look);
@@ -167,6 +173,9 @@ bool TPackageWriter::WriteCell(int row, int column, const TSheetCell &cell)
 
 QString TPackageWriter::Close()
 {
+    const TCNumericLocale numbers;
+    if (!numbers.Held() && FError == LXW_NO_ERROR)
+        FError = LXW_ERROR_MEMORY_MALLOC_FAILED;
     errno = 0;
     const lxw_error closed = workbook_close(FWorkbook);
     FWorkbook = nullptr;

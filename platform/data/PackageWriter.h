@@ -62,7 +62,9 @@ public:
     void AddSheet();
     // Writes a cell of the last sheet added, its text in UTF-8 ended by a
     // NUL ('' for none); rows come in order. False once the writer has
-    // failed (Commit then tells why).
+    // failed (Commit then tells why). The library writes numbers of its own
+    // into the package: cells are written under a TCNumericLocale, which the
+    // caller takes once for all of them.
     bool WriteCell(int row, int column, const char *utf8, const TCellLook &look);
     bool WriteCell(int row, int column, const TSheetCell &cell);
     void Commit();

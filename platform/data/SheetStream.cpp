@@ -1,5 +1,6 @@
 #include "SheetStream.h"
 
+#include "CNumericLocale.h"
 #include "Exception.h"
 #include "PackageWriter.h"
 
@@ -22,12 +23,7 @@ TSheetStream::~TSheetStream()
 {
     if (FThread.joinable()) {
         FFailed = true; // what is left is not written
-        {
-            const std::lock_guard<std::mutex> lock(FMutex);
-            FEnd = true;
-        }
-        FChanged.notify_all();
-        FThread.join();
+        Finish(false);
     }
 }
 
@@ -76,27 +72,43 @@ void TSheetStream::Seal()
 
 void TSheetStream::HandOver()
 {
-    if (FFailed)
-        Finish();
+    if (FFailed) {
+        Finish(false);
+        FWriter->Commit(); // throws the writer's failure
+    }
     if (FBatch.Rows == 0)
         return;
     std::unique_lock<std::mutex> lock(FMutex);
     FChanged.wait(lock, [this] { return FQueue.size() < kQueuedBatches || FFailed; });
     FQueue.push_back(std::move(FBatch));
+    // A batch the writer is done with comes back with its room, so that
+    // rows are not allocated anew on one thread and freed on the other.
+    if (FSpare.empty()) {
+        FBatch = TBatch();
+    } else {
+        FBatch = std::move(FSpare.back());
+        FSpare.pop_back();
+    }
     lock.unlock();
     FChanged.notify_all();
-    FBatch = TBatch();
 }
 
 void TSheetStream::Write()
 {
+    // Once for the thread's whole run, not for each cell.
+    const TCNumericLocale numbers;
     for (;;) {
         TBatch batch;
         {
             std::unique_lock<std::mutex> lock(FMutex);
             FChanged.wait(lock, [this] { return !FQueue.empty() || FEnd; });
-            if (FQueue.empty())
+            if (FQueue.empty()) {
+                const bool commit = FCommit;
+                lock.unlock();
+                if (commit)
+                    PutInPlace();
                 return;
+            }
             batch = std::move(FQueue.front());
             FQueue.pop_front();
         }
@@ -110,26 +122,43 @@ void TSheetStream::Write()
                 break;
             }
         }
+        batch.Cells.clear();
+        batch.Texts.clear();
+        batch.Rows = 0;
+        const std::lock_guard<std::mutex> lock(FMutex);
+        FSpare.push_back(std::move(batch));
     }
 }
 
-void TSheetStream::Finish()
+void TSheetStream::PutInPlace()
+{
+    try {
+        FWriter->Commit();
+    } catch (...) {
+        FFailure = std::current_exception();
+    }
+}
+
+void TSheetStream::Finish(bool commit)
 {
     {
         const std::lock_guard<std::mutex> lock(FMutex);
         FEnd = true;
+        FCommit = commit;
     }
     FChanged.notify_all();
     if (FThread.joinable())
         FThread.join();
-    if (FFailed)
-        FWriter->Commit(); // throws the writer's failure
 }
 
 void TSheetStream::Commit()
 {
     Seal();
     HandOver();
-    Finish();
-    FWriter->Commit();
+    // The writer closes the package on its own thread, where the library's
+    // state already is (which is measurably faster than closing it here),
+    // then checks it and puts it in place; a failure comes back here.
+    Finish(true);
+    if (FFailure)
+        std::rethrow_exception(FFailure);
 }

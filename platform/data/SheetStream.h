@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -56,8 +57,12 @@ private:
     // The batch goes to the writer.
     void HandOver();
     void Write();
-    // Waits for the writer to end; throws its failure.
-    void Finish();
+    // On the writer's thread, after the last row: the package is closed,
+    // checked and put in place, or FFailure tells why not.
+    void PutInPlace();
+    // Waits for the writer to end, after it has put the package in place
+    // when `commit` is set.
+    void Finish(bool commit);
 
     std::unique_ptr<TPackageWriter> FWriter;
     int FRowNumber = -1;
@@ -67,7 +72,10 @@ private:
     std::mutex FMutex;
     std::condition_variable FChanged;
     std::deque<TBatch> FQueue;
+    std::vector<TBatch> FSpare;
     bool FEnd = false;
+    bool FCommit = false;
+    std::exception_ptr FFailure;
     std::atomic<bool> FFailed{false};
     std::thread FThread;
 };

@@ -1,5 +1,6 @@
 #include "Workbook.h"
 
+#include "CNumericLocale.h"
 #include "Exception.h"
 #include "PackageWriter.h"
 
@@ -23,11 +24,15 @@ void TSheet::CheckCell(int column, int row)
 
 QString TSheet::CellText(const QString &text)
 {
+    // Mostly every character is carried, and mostly below the surrogates.
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *const end = p + text.size();
     bool carried = text.size() <= MaxTextLength;
-    for (qsizetype i = 0; i < text.size() && carried; ++i) {
-        const char16_t c = text.at(i).unicode();
-        carried =
-                c >= 0x20 ? (c < 0xD800 || (c >= 0xE000 && c <= 0xFFFD)) : (c == 0x9 || c == 0xA || c == 0xD);
+    for (; p != end && carried; ++p) {
+        const char16_t c = *p;
+        if (c >= 0x20 && c < 0xD800)
+            continue;
+        carried = c >= 0x20 ? (c >= 0xE000 && c <= 0xFFFD) : (c == 0x9 || c == 0xA || c == 0xD);
     }
     if (carried)
         return text;
@@ -63,6 +68,10 @@ QString TSheet::Text(int column, int row) const
 void TSheet::SetOutlineBorder(int firstColumn, int firstRow, int lastColumn, int lastRow)
 {
     CheckCell(firstColumn, firstRow);
+    if (firstColumn == lastColumn && firstRow == lastRow) {
+        Touch(firstColumn, firstRow).Borders |= beAll; // the export borders each cell alone
+        return;
+    }
     CheckCell(lastColumn, lastRow);
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = firstColumn; column <= lastColumn; ++column) {
@@ -147,6 +156,7 @@ TWorksheet &TWorkbook::Sheet(int index)
 
 void TWorkbook::Write() const
 {
+    const TCNumericLocale numbers;
     TPackageWriter writer(FFileName);
     for (const auto &sheet : FSheets) {
         writer.AddSheet();

@@ -1,3 +1,4 @@
+#include "../platform/data/CommaNumbers.h"
 #include "FileSizeLimit.h"
 #include "../platform/data/ZipReader.h"
 #include "DataViewTest.h"
@@ -126,6 +127,25 @@ TEST_F(ExportTable, MeasuredValueUsesTheLocalesDecimalSeparator)
     const TLocaleSeparators locale(QStringLiteral(","), QStringLiteral("."));
     table.First();
     EXPECT_EQ(Exported(QString()).Text(1, 1), QStringLiteral("2,35"));
+}
+
+TEST_F(ExportTable, UnderADecimalCommaLocaleTheValueKeepsItsCommaAndThePackageItsPoints)
+{
+    const TLocaleSeparators locale(QStringLiteral(","), QStringLiteral("."));
+    const TCommaNumbers comma;
+    if (!TCommaNumbers::Active())
+        GTEST_SKIP() << "the C library cannot be given a decimal comma here";
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("readings.xls"));
+    table.First();
+    ASSERT_TRUE(uExportXlsUtils::ExportDataSetToXls(&table, file, QString()));
+    const QMap<QString, QByteArray> parts = ReadZip(file);
+    int checked = 0;
+    const QStringList faults = CommaNumbersIn(parts, checked);
+    EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(u'\n'));
+    EXPECT_GT(checked, 20);
+    EXPECT_TRUE(parts.value(QStringLiteral("xl/worksheets/sheet1.xml")).contains("<t>2,35</t>"));
+    EXPECT_TRUE(TCommaNumbers::Active());
 }
 
 // A sheet that keeps only the characters of a single-byte code page, as a

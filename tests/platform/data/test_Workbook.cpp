@@ -1,5 +1,8 @@
+#include "CNumericLocale.h"
+#include "CommaNumbers.h"
 #include "Exception.h"
 #include "FileSizeLimit.h"
+#include "PackageWriter.h"
 #include "SheetStream.h"
 #include "Workbook.h"
 #include "ZipReader.h"
@@ -8,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -182,6 +187,61 @@ TEST_F(WorkbookFile, ChainOfLinksLeadsToTheRealFileAndANewFileFollowsTheUmask)
         struct stat info;
         ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
+    }
+}
+
+TEST_F(WorkbookFile, EveryNumberInThePackageHasAPointUnderADecimalCommaLocale)
+{
+    const TCommaNumbers comma;
+    if (!TCommaNumbers::Active())
+        GTEST_SKIP() << "the C library cannot be given a decimal comma here";
+    auto fill = [](TSheet &sheet) {
+        sheet.SetText(0, 0, QStringLiteral("MeaValue"));
+        sheet.SetOutlineBorder(0, 0, 0, 0);
+        sheet.SetBold(0, 0);
+        sheet.SetFillColor(0, 0, 0, 0, 0xC0C0C0);
+        sheet.SetText(0, 1, QStringLiteral("2,35"));
+        sheet.SetOutlineBorder(0, 1, 0, 1);
+    };
+    // A workbook in memory, a sheet streamed through the writer's thread,
+    // and the package writer on its own.
+    const std::function<void(const QString &)> writers[] = {
+            [&fill](const QString &file) {
+                TWorkbook workbook;
+                fill(workbook.Sheet(0));
+                workbook.SetFileName(file);
+                workbook.Write();
+            },
+            [&fill](const QString &file) {
+                TSheetStream sheet(file);
+                fill(sheet);
+                sheet.Commit();
+            },
+            [](const QString &file) {
+                TPackageWriter writer(file);
+                writer.AddSheet();
+                {
+                    const TCNumericLocale numbers;
+                    writer.WriteCell(0, 0, "2,35", TCellLook{beAll, true, true, 0xC0C0C0});
+                }
+                writer.Commit();
+            },
+    };
+    int index = 0;
+    for (const auto &write : writers) {
+        const QString file = Path(QStringLiteral("numbers%1.xlsx").arg(++index));
+        write(file);
+        const QMap<QString, QByteArray> parts = ReadZip(file);
+        int checked = 0;
+        const QStringList faults = CommaNumbersIn(parts, checked);
+        EXPECT_TRUE(faults.isEmpty()) << index << ": " << qPrintable(faults.join(u'\n'));
+        EXPECT_GT(checked, 20) << index;
+        const QByteArray sheetXml = parts.value(QStringLiteral("xl/worksheets/sheet1.xml"));
+        EXPECT_TRUE(sheetXml.contains("<pageMargins left=\"0.7\" right=\"0.7\"")) << index;
+        // The cell texts are the user's, and the process keeps the user's
+        // numbers.
+        EXPECT_TRUE(sheetXml.contains(">2,35<")) << index;
+        EXPECT_TRUE(TCommaNumbers::Active()) << index;
     }
 }
 
