@@ -341,6 +341,9 @@ void BM_TableBytesPerRow(benchmark::State &state)
         auto table = std::make_unique<TReadingTable>();
         table->CreateDataSet();
         const QString decoded = QString::fromUtf8(text);
+        // Memory the benchmarks before this one freed would otherwise be
+        // reused without growing the resident size.
+        malloc_trim(0);
         const double before = ResidentBytes();
         TReadingValues values;
         qsizetype start = 0;
