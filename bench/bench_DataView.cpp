@@ -4,6 +4,7 @@
 // while a file is read, scrolling the grid, exporting 100,000 rows and
 // opening the print preview of an hour of readings.
 
+#include "BenchData.h"
 #include "DataGrid.h"
 #include "GridPrinter.h"
 #include "QtBenchmarkMain.h"
@@ -40,76 +41,12 @@
 
 namespace {
 
-QTemporaryDir &Dir()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-// Readings of one a second from midnight on, as the live window records them.
-QByteArray Readings(int count)
-{
-    QByteArray text;
-    text.reserve(static_cast<qsizetype>(count) * 46);
-    const QDateTime start(QDate(2024, 5, 1), QTime(0, 0));
-    for (int i = 0; i < count; ++i) {
-        const QDateTime at = start.addSecs(i);
-        text += at.date().toString(QStringLiteral("yyyy-MM-dd")).toLatin1() + ',' +
-                at.time().toString(QStringLiteral("hh:mm:ss")).toLatin1() + ',' +
-                QByteArray::number((i % 2000) / 100.0 + 0.01, 'g', 15) + ",m/s,VEL,m2," +
-                QByteArray::number(20 + (i % 50) / 10.0, 'f', 1) +
-                ",\xC2\xB0"
-                "C\r\n";
-    }
-    return text;
-}
-
-QString ReadingsFile(int count)
-{
-    const QString path = Dir().filePath(QStringLiteral("readings%1.ane").arg(count));
-    if (!QFile::exists(path)) {
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(Readings(count));
-    }
-    return path;
-}
-
 TfrmDataView *LoadedView(int count)
 {
     auto *view = TfrmBase::Create<TfrmDataView>(nullptr);
     view->resize(800, 600);
-    view->OpenData(ReadingsFile(count));
+    view->OpenData(BenchData::ReadingsFile(count));
     return view;
-}
-
-double ResidentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE)) : 0;
-}
-
-// The high-water mark of resident memory (VmHWM), which ResetPeakResident
-// brings down to the present size.
-double PeakResidentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024;
-    }
-    return 0;
-}
-
-bool ResetPeakResident()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
 }
 
 // The peak of resident memory while a file is opened, per row: in all, the
@@ -119,16 +56,16 @@ bool ResetPeakResident()
 void BM_OpenPeakMemory(benchmark::State &state)
 {
     const int rows = static_cast<int>(state.range(0));
-    const QString file = ReadingsFile(rows);
+    const QString file = BenchData::ReadingsFile(rows);
     for (auto _ : state) {
         auto *view = TfrmBase::Create<TfrmDataView>(nullptr);
         malloc_trim(0);
-        const double before = ResidentBytes();
-        if (!ResetPeakResident())
+        const double before = BenchData::ResidentBytes();
+        if (!BenchData::ResetPeakResident())
             state.SkipWithError("the peak of resident memory cannot be reset here");
         view->OpenData(file);
-        const double peak = PeakResidentBytes();
-        const double after = ResidentBytes();
+        const double peak = BenchData::PeakResidentBytes();
+        const double after = BenchData::ResidentBytes();
         state.counters["peak_B/row"] = (peak - before) / rows;
         state.counters["table_B/row"] = (after - before) / rows;
         state.counters["peak_above_table_B/row"] = (peak - after) / rows;
@@ -201,7 +138,7 @@ std::size_t BareOpen(const QString &fileName)
 
 void BM_OpenData(benchmark::State &state)
 {
-    const QString file = ReadingsFile(static_cast<int>(state.range(0)));
+    const QString file = BenchData::ReadingsFile(static_cast<int>(state.range(0)));
     state.counters["MB"] = static_cast<double>(QFile(file).size()) / 1e6;
     double openSeconds = 0;
     double floorSeconds = 0;
@@ -305,8 +242,8 @@ void BM_SaveData(benchmark::State &state)
 {
     TfrmDataView *view = LoadedView(static_cast<int>(state.range(0)));
     const TBareTable bare = BareTable(*view->DataSet());
-    const QString target = Dir().filePath(QStringLiteral("saved.ane"));
-    const QString floorTarget = Dir().filePath(QStringLiteral("floor.ane"));
+    const QString target = BenchData::Dir().filePath(QStringLiteral("saved.ane"));
+    const QString floorTarget = BenchData::Dir().filePath(QStringLiteral("floor.ane"));
     double saveSeconds = 0;
     double floorSeconds = 0;
     QByteArray floorBytes;
@@ -336,7 +273,7 @@ BENCHMARK(BM_SaveData)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTi
 void BM_TableBytesPerRow(benchmark::State &state)
 {
     const int rows = static_cast<int>(state.range(0));
-    const QByteArray text = Readings(rows);
+    const QByteArray text = BenchData::Readings(rows);
     for (auto _ : state) {
         auto table = std::make_unique<TReadingTable>();
         table->CreateDataSet();
@@ -344,7 +281,7 @@ void BM_TableBytesPerRow(benchmark::State &state)
         // Memory the benchmarks before this one freed would otherwise be
         // reused without growing the resident size.
         malloc_trim(0);
-        const double before = ResidentBytes();
+        const double before = BenchData::ResidentBytes();
         TReadingValues values;
         qsizetype start = 0;
         for (int i = 0; i < rows; ++i) {
@@ -364,7 +301,7 @@ void BM_TableBytesPerRow(benchmark::State &state)
             table->Append(values);
             start = end + 2;
         }
-        state.counters["bytes/row"] = (ResidentBytes() - before) / rows;
+        state.counters["bytes/row"] = (BenchData::ResidentBytes() - before) / rows;
     }
 }
 BENCHMARK(BM_TableBytesPerRow)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -373,7 +310,7 @@ BENCHMARK(BM_TableBytesPerRow)->Arg(1000000)->Unit(benchmark::kMillisecond)->Ite
 // progress bar moved, while a million readings are read (0) or written (1).
 void BM_Responsiveness(benchmark::State &state)
 {
-    const QString file = ReadingsFile(1000000);
+    const QString file = BenchData::ReadingsFile(1000000);
     const bool writing = state.range(0) == 1;
     for (auto _ : state) {
         auto *view = TfrmBase::Create<TfrmDataView>(nullptr);
@@ -394,7 +331,7 @@ void BM_Responsiveness(benchmark::State &state)
         probe.start(0);
         clock.start();
         if (writing)
-            view->SaveData(Dir().filePath(QStringLiteral("responsive.ane")), -1);
+            view->SaveData(BenchData::Dir().filePath(QStringLiteral("responsive.ane")), -1);
         else
             view->OpenData(file);
         longest = qMax(longest, clock.elapsed() - last);
@@ -426,7 +363,7 @@ BENCHMARK(BM_GridScroll)->Unit(benchmark::kMillisecond);
 void BM_ExportData(benchmark::State &state)
 {
     TfrmDataView *view = LoadedView(static_cast<int>(state.range(0)));
-    const QString target = Dir().filePath(QStringLiteral("export.xls"));
+    const QString target = BenchData::Dir().filePath(QStringLiteral("export.xls"));
     for (auto _ : state)
         benchmark::DoNotOptimize(view->ExportData(target, -1));
     state.counters["MB"] = static_cast<double>(QFile(target).size()) / 1e6;
@@ -441,7 +378,7 @@ BENCHMARK(BM_ExportData)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations
 void BM_ExportParts(benchmark::State &state)
 {
     TfrmDataView *view = LoadedView(100000);
-    const QString target = Dir().filePath(QStringLiteral("parts.xlsx"));
+    const QString target = BenchData::Dir().filePath(QStringLiteral("parts.xlsx"));
     for (auto _ : state) {
         TWorkbook workbook;
         view->DataSet()->First();

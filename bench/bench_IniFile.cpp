@@ -74,7 +74,8 @@ BENCHMARK(BM_OptionsSave)->Unit(benchmark::kMillisecond);
 void LoadInTurn(benchmark::State &state, const QByteArray &text)
 {
     QTemporaryDir dir;
-    const QString names[] = {Put(dir, QStringLiteral("a.ini"), text), Put(dir, QStringLiteral("b.ini"), text)};
+    const QString names[] = {Put(dir, QStringLiteral("a.ini"), text),
+                             Put(dir, QStringLiteral("b.ini"), text)};
     TIniResource resource;
     int turn = 0;
     for (auto _ : state)

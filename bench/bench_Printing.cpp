@@ -27,45 +27,15 @@
 
 namespace {
 
-QTemporaryDir &Dir()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-QString ReadingsFile(int count)
-{
-    const QString path = Dir().filePath(QStringLiteral("readings%1.ane").arg(count));
-    QFile file(path);
-    if (!file.exists() && file.open(QIODevice::WriteOnly))
-        file.write(BenchData::Readings(count));
-    return path;
-}
-
 double ResidentMB()
 {
     return BenchData::ResidentBytes() / 1e6;
 }
 
-// The most the process has held since the peak was last reset, from the
-// kernel's own record.
+// The most the process has held since the peak was last reset.
 double PeakResidentMB()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024 / 1e6;
-    }
-    return 0;
-}
-
-void ResetPeakResident()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
+    return BenchData::PeakResidentBytes() / 1e6;
 }
 
 // A data view docked in a host window, as the main window holds it.
@@ -76,7 +46,7 @@ struct TLoadedView
         host.resize(1000, 700);
         view = TfrmBase::Create<TfrmDataView>(&host, &host);
         host.show();
-        view->OpenData(ReadingsFile(rows));
+        view->OpenData(BenchData::ReadingsFile(rows));
         // What the window still has to do after the file is read (its
         // first paint, the grid's layout) is done before anything is timed.
         QElapsedTimer settle;
@@ -191,7 +161,7 @@ void PreviewFigures(int rows, bool jumpAndMemory)
         static_cast<QDialog *>(dialog)->reject();
     });
     watch.Arm(clock);
-    ResetPeakResident();
+    BenchData::ResetPeakResident();
     clock.start();
     loaded.view->PrintData();
     const qint64 closedMs = clock.elapsed();
@@ -261,11 +231,11 @@ void PdfFigures(int rows)
     QPrinter printer(QPrinter::HighResolution);
     PrintSetup::ApplyTo(printer);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    const QString target = Dir().filePath(QStringLiteral("grid.pdf"));
+    const QString target = BenchData::Dir().filePath(QStringLiteral("grid.pdf"));
     printer.setOutputFileName(target);
     TGridPrinter *grid = loaded.view->GridPrinter();
     QElapsedTimer clock;
-    ResetPeakResident();
+    BenchData::ResetPeakResident();
     repaints.Start();
     clock.start();
     const bool printed = grid->Print(printer, &loaded.host).Printed;

@@ -10,6 +10,7 @@
 // 86,400 points in each series and as many rows; the resident memory each
 // reading adds over those 86,400 readings. Import window: decoding and
 // appending 10,000 stored records after the quiet period.
+#include "BenchData.h"
 #include "HidBackend.h"
 #include "HidSimAnemometer.h"
 #include "HidSimBus.h"
@@ -37,18 +38,6 @@ namespace {
 
 constexpr double kSecond = 1.0 / 86400;
 constexpr int kDay = 86400;
-
-long ResidentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong() * 1024;
-    }
-    return 0;
-}
 
 bool WaitUntil(const std::function<bool()> &done)
 {
@@ -170,15 +159,15 @@ void LiveFigures()
     bench.FillTo(900);
     const TLiveBench::TTimes atThousand = bench.TimeAnswers(200);
     Print(bench.Count, atThousand);
-    const long before = ResidentBytes();
+    const double before = BenchData::ResidentBytes();
     const int countBefore = bench.Count;
     bench.FillTo(kDay - 200);
     const TLiveBench::TTimes atDay = bench.TimeAnswers(200);
-    const long after = ResidentBytes();
+    const double after = BenchData::ResidentBytes();
     Print(bench.Count, atDay);
     std::printf("  %.2f x the figure at 1,000 points\n", atDay.Total / atThousand.Total);
     std::printf("resident memory per reading: %.0f bytes (%d readings, charts and rows)\n",
-                static_cast<double>(after - before) / (bench.Count - countBefore), bench.Count - countBefore);
+                (after - before) / (bench.Count - countBefore), bench.Count - countBefore);
     // The same answers with the data view's grid hidden: what the window's
     // own displays and charts cost apart from the grid's repaint.
     for (QWidget *child : bench.Window->findChildren<QWidget *>()) {
