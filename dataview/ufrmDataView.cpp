@@ -4,15 +4,14 @@
 #include "DataGrid.h"
 #include "DialogProvider.h"
 #include "GridPrinter.h"
+#include "LocaleInfo.h"
 #include "ReadingGridModel.h"
 #include "ReadingTable.h"
 #include "uCommon.h"
 #include "uPublic.h"
 
 #include <QDate>
-#include <QLocale>
 #include <QProgressBar>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTime>
 
@@ -25,22 +24,6 @@ constexpr quint32 kGridColors[] = {0xFFFFFF, 0xFFD9FF, 0xE1FFE1, 0xFFC8C8, 0xFFF
 QColor FromBgr(quint32 value)
 {
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
-// The separator between hours and minutes in the locale's time format.
-QChar TimeSeparator()
-{
-    static const QChar separator = [] {
-        const QString format = QLocale::system().timeFormat(QLocale::ShortFormat);
-        const qsizetype hour = format.indexOf(QRegularExpression(QStringLiteral("[hH]")));
-        for (qsizetype i = hour < 0 ? 0 : hour; i < format.size(); ++i) {
-            const QChar c = format.at(i);
-            if (!c.isLetter() && !c.isSpace() && c != u'\'')
-                return c;
-        }
-        return QChar(u':');
-    }();
-    return separator;
 }
 
 // An area or temperature as a row keeps it: a number in the locale's form in
@@ -152,7 +135,7 @@ int TfrmDataView::AppendData(const QString &AUnit, const QString &AMode, const Q
                              const QString &ATemperature, const QString &ATempUnit, double AMeaValue)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const QString time = QStringLiteral("hh%1mm%1ss").arg(TimeSeparator());
+    static const QString time = QStringLiteral("hh%1mm%1ss").arg(LocaleInfo::SystemTimeSeparator());
     return AppendData(AUnit, AMode, AArea, ATemperature, ATempUnit,
                       now.date().toString(QStringLiteral("yyyy-MM-dd")), now.time().toString(time),
                       AMeaValue);
