@@ -12,8 +12,6 @@
 
 #include <xlsxwriter.h>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -22,28 +20,9 @@
 
 namespace {
 
-QString WriteError(const QString &fileName, const QString &reason)
-{
-    return QStringLiteral("Unable to write to %1: %2").arg(QDir::toNativeSeparators(fileName), reason);
-}
-
 QString SystemError()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-// Puts the file's bytes on the disk; the reason of a failure, or ''.
-QString Sync(const QString &fileName)
-{
-    const int descriptor = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0 || ::fsync(descriptor) != 0) {
-        const QString reason = SystemError();
-        if (descriptor >= 0)
-            ::close(descriptor);
-        return reason;
-    }
-    ::close(descriptor);
-    return QString();
 }
 
 } // namespace
@@ -68,7 +47,7 @@ TPackageWriter::TPackageWriter(const QString &fileName) : FFileName(fileName)
         throw Exception(QStringLiteral("No file name given for the workbook"));
     const QString refusal = FileTarget::Refusal(FFileName);
     if (!refusal.isEmpty())
-        throw Exception(WriteError(FFileName, refusal));
+        throw Exception(FileTarget::WriteError(FFileName, refusal));
     // A link is followed to the end of its chain: its target gets the new
     // content.
     FTarget = FileTarget::FinalTarget(FFileName);
@@ -82,7 +61,7 @@ TPackageWriter::TPackageWriter(const QString &fileName) : FFileName(fileName)
     FTemporary = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.") + name +
                                                   QStringLiteral(".XXXXXX"));
     if (!FTemporary->open() || FTemporary->fileName().isEmpty())
-        throw Exception(WriteError(FFileName, FTemporary->errorString()));
+        throw Exception(FileTarget::WriteError(FFileName, FTemporary->errorString()));
     FTemporary->close();
 
     lxw_workbook_options options{};
@@ -94,7 +73,7 @@ TPackageWriter::TPackageWriter(const QString &fileName) : FFileName(fileName)
     const TCNumericLocale numbers;
     FWorkbook = workbook_new_opt(QFile::encodeName(FTemporary->fileName()).constData(), &options);
     if (!FWorkbook)
-        throw Exception(WriteError(FFileName, QStringLiteral("out of memory")));
+        throw Exception(FileTarget::WriteError(FFileName, QStringLiteral("out of memory")));
 }
 
 TPackageWriter::~TPackageWriter()
@@ -192,22 +171,22 @@ void TPackageWriter::Commit()
 {
     QString reason = Close();
     if (!reason.isEmpty())
-        throw Exception(WriteError(FFileName, reason));
+        throw Exception(FileTarget::WriteError(FFileName, reason));
     const QString fault = PackageCheck::Fault(FTemporary->fileName());
     if (!fault.isEmpty())
-        throw Exception(
-                WriteError(FFileName, QStringLiteral("the workbook came out incomplete (%1); the disk of the "
-                                                     "temporary folder %2 may be full")
-                                              .arg(fault, QDir::toNativeSeparators(QDir::tempPath()))));
-    reason = Sync(FTemporary->fileName());
+        throw Exception(FileTarget::WriteError(
+                FFileName, QStringLiteral("the workbook came out incomplete (%1); the disk of the "
+                                          "temporary folder %2 may be full")
+                                   .arg(fault, QDir::toNativeSeparators(QDir::tempPath()))));
+    reason = FileTarget::SyncFile(FTemporary->fileName());
     if (!reason.isEmpty())
-        throw Exception(WriteError(FFileName, reason));
+        throw Exception(FileTarget::WriteError(FFileName, reason));
 
     const QString temporary = FTemporary->fileName();
     FTemporary->setAutoRemove(false);
     reason = FileTarget::PutInPlace(temporary, FTarget);
     if (!reason.isEmpty()) {
         QFile::remove(temporary);
-        throw Exception(WriteError(FFileName, reason));
+        throw Exception(FileTarget::WriteError(FFileName, reason));
     }
 }

@@ -1,5 +1,6 @@
 #include "FileTarget.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -92,6 +93,22 @@ QString PutInPlace(const QString &temporary, const QString &target)
     if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
         return SystemError(errno);
     return SyncFolder(target);
+}
+
+QString WriteError(const QString &fileName, const QString &reason)
+{
+    return QStringLiteral("Unable to write to %1: %2").arg(QDir::toNativeSeparators(fileName), reason);
+}
+
+QString SyncFile(const QString &fileName)
+{
+    const int descriptor = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return SystemError(errno);
+    const bool synced = ::fsync(descriptor) == 0;
+    const int error = errno;
+    ::close(descriptor);
+    return synced ? QString() : SystemError(error);
 }
 
 QString SyncFolder(const QString &fileName)

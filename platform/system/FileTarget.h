@@ -28,6 +28,13 @@ QFileDevice::Permissions NewFilePermissions();
 // '' (the temporary file is then gone).
 QString PutInPlace(const QString &temporary, const QString &target);
 
+// "Unable to write to <name>: <reason>", the one way a write that failed is
+// told.
+QString WriteError(const QString &fileName, const QString &reason);
+
+// Puts the file's bytes on the disk; the reason of a failure, or ''.
+QString SyncFile(const QString &fileName);
+
 // Syncs the folder that holds the file, so that a rename into it lasts; the
 // reason of a failure, or ''.
 QString SyncFolder(const QString &fileName);

@@ -13,8 +13,6 @@
 #include <QScopeGuard>
 #include <QTemporaryFile>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -32,11 +30,6 @@ QString SystemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-QString FileError(const QString &fileName, const QString &reason)
-{
-    return QStringLiteral("Unable to write to %1: %2").arg(QDir::toNativeSeparators(fileName), reason);
-}
-
 // Why the PDF file is not whole and on the disk; '' when it is. The PDF
 // writer does not report failed writes, but a file cut short lacks the
 // trailer that ends every complete one.
@@ -50,13 +43,7 @@ QString Completeness(const QString &fileName)
         file.seek(file.size() - kTail);
     if (!file.readAll().contains("%%EOF"))
         return QStringLiteral("the file came out incomplete; the disk may be full");
-    const int descriptor = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return SystemError(errno);
-    const bool synced = ::fsync(descriptor) == 0;
-    const int error = errno;
-    ::close(descriptor);
-    return synced ? QString() : SystemError(error);
+    return FileTarget::SyncFile(fileName);
 }
 
 // A PDF target is written under a temporary name beside it.
@@ -79,15 +66,15 @@ public:
             return QStringLiteral("No file name was given for the PDF file.");
         QString reason = FileTarget::Refusal(FFileName);
         if (!reason.isEmpty())
-            return FileError(FFileName, reason);
+            return FileTarget::WriteError(FFileName, reason);
         FTarget = FileTarget::FinalTarget(FFileName);
         const QFileInfo target(FTarget);
         if (!target.dir().exists())
-            return FileError(FFileName, SystemError(ENOENT));
+            return FileTarget::WriteError(FFileName, SystemError(ENOENT));
         FTemporary = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.") +
                                                       target.fileName() + QStringLiteral(".XXXXXX"));
         if (!FTemporary->open())
-            return FileError(FFileName, FTemporary->errorString());
+            return FileTarget::WriteError(FFileName, FTemporary->errorString());
         FTemporary->close();
         FPrinter.setOutputFileName(FTemporary->fileName());
         return QString();
@@ -96,7 +83,8 @@ public:
     // What a job that the PDF writer stopped tells the user.
     QString WriteFailure() const
     {
-        return FileError(FFileName, QStringLiteral("the file could not be written; the disk may be full"));
+        return FileTarget::WriteError(FFileName,
+                                      QStringLiteral("the file could not be written; the disk may be full"));
     }
 
     // Puts the complete file in place; the reason it cannot, or ''.
@@ -104,12 +92,12 @@ public:
     {
         QString reason = Completeness(FTemporary->fileName());
         if (!reason.isEmpty())
-            return FileError(FFileName, reason);
+            return FileTarget::WriteError(FFileName, reason);
         FTemporary->setAutoRemove(false);
         reason = FileTarget::PutInPlace(FTemporary->fileName(), FTarget);
         if (!reason.isEmpty()) {
             QFile::remove(FTemporary->fileName());
-            return FileError(FFileName, reason);
+            return FileTarget::WriteError(FFileName, reason);
         }
         return QString();
     }
