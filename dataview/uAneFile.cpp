@@ -8,16 +8,32 @@
 
 namespace {
 
-// UTF-8 of a text as QString::toUtf8 makes it (an unpaired surrogate gives
-// '?'); `out` has room for three bytes per code unit.
-char *WriteUtf8(QStringView text, char *out)
+bool IsAsciiDigit(char16_t c)
 {
-    const char16_t *p = text.utf16();
+    return c >= u'0' && c <= u'9';
+}
+
+// What stands in a field for a comma, which would split the field: a decimal
+// comma between two digits becomes the standard point, so that the number
+// reads back, and any other comma a semicolon. `at` points at the comma.
+char CommaReplacement(const char16_t *begin, const char16_t *end, const char16_t *at)
+{
+    const bool betweenDigits = at != begin && at + 1 != end && IsAsciiDigit(at[-1]) && IsAsciiDigit(at[1]);
+    return betweenDigits ? '.' : ';';
+}
+
+// A field's UTF-8 as QString::toUtf8 makes it (an unpaired surrogate gives
+// '?'), but for its commas (CommaReplacement); `out` has room for three bytes
+// per code unit.
+char *WriteFieldUtf8(QStringView text, char *out)
+{
+    const char16_t *const begin = text.utf16();
+    const char16_t *p = begin;
     const char16_t *const end = p + text.size();
     while (p != end) {
         const char16_t c = *p++;
         if (c < 0x80) {
-            *out++ = static_cast<char>(c);
+            *out++ = c == u',' ? CommaReplacement(begin, end, p - 1) : static_cast<char>(c);
         } else if (c < 0x800) {
             *out++ = static_cast<char>(0xC0 | (c >> 6));
             *out++ = static_cast<char>(0x80 | (c & 0x3F));
@@ -171,7 +187,7 @@ void AppendLine(QByteArray &out, const TAneFields &fields)
     for (int k = 0; k < FieldCount; ++k) {
         if (k > 0)
             *p++ = ',';
-        p = WriteUtf8(fields[static_cast<std::size_t>(k)], p);
+        p = WriteFieldUtf8(fields[static_cast<std::size_t>(k)], p);
     }
     *p++ = '\r';
     *p++ = '\n';

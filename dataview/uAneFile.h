@@ -45,7 +45,9 @@ double ReadMeaValue(QStringView field);
 // "°F" for "F", "f", "℉" or "°F"; "°C" for anything else.
 QStringView ReadTempUnit(QStringView field);
 
-// Appends one line (with its CR LF) in the file's encoding.
+// Appends one line (with its CR LF) in the file's encoding. A comma inside a
+// field would shift the fields after it when the line is read, so none is
+// written: a decimal comma between digits becomes '.', any other a ';'.
 void AppendLine(QByteArray &out, const TAneFields &fields);
 // The measured value as the file holds it.
 QString MeaValueText(double value);

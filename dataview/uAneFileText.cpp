@@ -285,15 +285,11 @@ void TFileText::Finish()
         return; // no bytes at all
     TChunk &last = FChunks.back();
     if (!FEnded && FUnit == 2 && last.scanned < last.size) {
-        // The odd last byte reads as U+FFFD: the text shows that something
-        // was there. A chunk's room is even, so the unit fits.
-        const char16_t replacement = QChar::ReplacementCharacter;
-        if (FEncoding == TEncoding::Utf16BE)
-            qToBigEndian(replacement, last.data + last.scanned);
-        else
-            qToLittleEndian(replacement, last.data + last.scanned);
-        last.size = last.scanned + 2;
-        ScanUnits(last, last.size);
+        // An odd last byte is no character: most often a single byte added
+        // to the file by a tool that knows nothing of UTF-16 (an "echo >>").
+        // Read as a character it would join the last field and change its
+        // reading ("F" and a U+FFFD is no Fahrenheit unit), so it is left out.
+        last.size = last.scanned;
     }
     if (FEncoding == TEncoding::Guessed) {
         CheckUtf8(QByteArrayView(), true);

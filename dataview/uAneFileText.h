@@ -35,8 +35,8 @@ public:
     // with the reason when reading fails.
     bool Read(QIODevice &device, QString &reason);
     // After the last bytes: settles what only the whole file tells (UTF-8 or
-    // the legacy code page; a UTF-16 file with an odd byte count ends in a
-    // U+FFFD for its last byte, so that no byte goes unaccounted).
+    // the legacy code page; the odd last byte of a UTF-16 file is left out,
+    // as it is no character and would change the last field's reading).
     void Finish();
 
     // Lines of the text: a line end at the very end starts no new line.

@@ -25,13 +25,6 @@ constexpr int kIndexScroll = 15;
 // While decoding, pending events run (and the bar moves) this often.
 constexpr int kPumpIntervalMs = 25;
 
-// The locale text of a number: up to 15 significant digits with the user's
-// decimal separator.
-QString LocaleText(double value)
-{
-    return uPublic::FormatGeneral(value, uPublic::LocaleDecimalChar());
-}
-
 } // namespace
 
 TfrmImport::TfrmImport(QWidget *owner)
@@ -227,14 +220,17 @@ void TfrmImport::DecodeRecord(const QList<int> &stream, int offset)
     const Protocol::TSpeedUnit speedUnit = Protocol::ImportSpeedUnit(flags);
     // Stored records carry no sign bit for the temperature.
     const double second = reading->SecondValue;
+    // The row keeps the standard text ('.' decimal), as the live window's
+    // rows do: a decimal comma would split the field in a saved "ane" line.
+    const QString secondText = TPublicHelper::ConvertNumberStandard(second);
     if (reading->IsVel()) {
         Series1->Add(value / speedUnit.Divisor);
         const QString tempUnit = Protocol::TemperatureUnit(flags);
         Series2->Add((flags & Protocol::flCelsius) ? second : TPublicHelper::ConvertTempF2C(second));
-        AppendRecordData(speedUnit.Text, QStringLiteral("VEL"), QString(), LocaleText(second), tempUnit,
+        AppendRecordData(speedUnit.Text, QStringLiteral("VEL"), QString(), secondText, tempUnit,
                          value);
     } else {
-        AppendRecordData(Protocol::FlowUnit(flags), QStringLiteral("FLOW"), LocaleText(second), QString(),
+        AppendRecordData(Protocol::FlowUnit(flags), QStringLiteral("FLOW"), secondText, QString(),
                          QString(), value);
     }
 }

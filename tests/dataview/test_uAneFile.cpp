@@ -55,9 +55,8 @@ TEST(AneFile, TextIsDecodedBySignatureUtf8OrTheLegacyCodePage)
              QByteArray("\xFF\xFE"
                         "a\0b\0c",
                         7),
-             QStringLiteral("ab\uFFFD")},
-            {"UTF-16 big-endian with an odd byte count", QByteArray("\xFE\xFF\0a\0", 5),
-             QStringLiteral("a\uFFFD")},
+             QStringLiteral("ab")},
+            {"UTF-16 big-endian with an odd byte count", QByteArray("\xFE\xFF\0a\0", 5), QStringLiteral("a")},
             {"UTF-16 with an odd byte after a NUL",
              QByteArray("\xFF\xFE"
                         "a\0\0\0b",
@@ -398,7 +397,8 @@ TEST(AneFile, MeasuredValueTextsAreTheConversionsTextsUnderEverySetting)
 TEST(AneFile, LineBytesAreTheFieldsUtf8JoinedByCommas)
 {
     // Characters of every UTF-8 length, and surrogates alone or paired.
-    const char16_t pool[] = {u'a',  u'7',   u',',   u' ',   0x7F,   0x80,   0xB0,   0x7FF,
+    // (Commas inside fields are the next test's.)
+    const char16_t pool[] = {u'a',  u'7',   u'.',   u' ',   0x7F,   0x80,   0xB0,   0x7FF,
                              0x800, 0x98CE, 0xFFFD, 0xFFFF, 0xD83C, 0xDF21, 0xDBFF, 0xDC00};
     std::mt19937_64 random(17);
     for (int i = 0; i < 5000; ++i) {
@@ -427,15 +427,43 @@ TEST(AneFile, LineIsWrittenWithoutQuotingAndEndsInCrLf)
                              QStringLiteral("2.35"),
                              QStringLiteral("m/s"),
                              QStringLiteral("VEL"),
-                             QStringLiteral("a,b"),
+                             QStringLiteral("m2"),
                              QString(),
                              QStringLiteral("\u00B0C")};
     for (int i = 0; i < uAneFile::FieldCount; ++i)
         fields[static_cast<std::size_t>(i)] = texts[i];
     QByteArray out;
     uAneFile::AppendLine(out, fields);
-    EXPECT_EQ(out, QByteArray("2024-05-01,12:00:00,2.35,m/s,VEL,a,b,,\xC2\xB0"
+    EXPECT_EQ(out, QByteArray("2024-05-01,12:00:00,2.35,m/s,VEL,m2,,\xC2\xB0"
                               "C\r\n"));
+}
+
+TEST(AneFile, NoFieldIsWrittenWithACommaThatWouldSplitIt)
+{
+    // A decimal comma (a temperature or area in a comma locale's form) is
+    // written as the standard point; any other comma as a semicolon.
+    const struct
+    {
+        const char16_t *text;
+        const char *written;
+    } cases[] = {
+            {u"20,1", "20.1"}, {u"-0,5", "-0.5"}, {u"1,2,3", "1.2.3"}, {u"a,b", "a;b"},
+            {u",5", ";5"},     {u"5,", "5;"},     {u",", ";"},         {u"°,1", "\xC2\xB0;1"},
+    };
+    for (const auto &c : cases) {
+        for (const int k : {uAneFile::afUnit, uAneFile::afArea, uAneFile::afTemperature}) {
+            uAneFile::TAneFields fields;
+            const QString text = QString::fromUtf16(c.text);
+            fields[static_cast<std::size_t>(k)] = text;
+            QByteArray out;
+            uAneFile::AppendLine(out, fields);
+            const QString line = QString::fromUtf8(out).trimmed();
+            EXPECT_EQ(line.count(u','), uAneFile::FieldCount - 1) << line.toStdString();
+            uAneFile::TAneFields read;
+            ASSERT_TRUE(uAneFile::SplitLine(line, read)) << line.toStdString();
+            EXPECT_EQ(read[static_cast<std::size_t>(k)].toUtf8(), QByteArray(c.written)) << line.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -192,18 +192,24 @@ TEST_F(Files, BadInputGivesTheRowsItsLinesHold)
     }
 }
 
-TEST_F(Files, OddLastByteOfAUtf16FileShowsInItsLastField)
+TEST_F(Files, OddLastByteOfAUtf16FileDamagesNoReading)
 {
-    // Cut off in its last character: the byte left over is not dropped in
-    // silence but reads as U+FFFD.
-    QByteArray bytes("\xFF\xFE");
-    bytes += QStringEncoder(QStringConverter::Utf16LE)(QStringLiteral("2024-05-01,12:00:00,2.5,m/s"));
-    bytes += 'h';
-    Write(Path(QStringLiteral("odd.ane")), bytes);
-    ASSERT_TRUE(view->OpenData(Path(QStringLiteral("odd.ane"))));
-    ASSERT_EQ(view->RecordCount(), 1);
-    EXPECT_EQ(Field(view, 0, ReadingFields::Unit), QStringLiteral("m/s\uFFFD"));
-    EXPECT_EQ(view->DataSet()->MeaValue(0), 2.5);
+    // "echo >> file.ane" adds one byte, a line feed, to a UTF-16 file; with
+    // or without a line end before it the last reading keeps its fields.
+    for (const QString &last : {QStringLiteral("68,\u00B0F"), QStringLiteral("68,F\r\n")}) {
+        TfrmDataView *reader = MakeView();
+        QByteArray bytes("\xFF\xFE");
+        bytes += QStringEncoder(QStringConverter::Utf16LE)(QStringLiteral("2024-05-01,12:00:00,2.5,m/s,VEL,,") +
+                                                            last);
+        bytes += '\n';
+        Write(Path(QStringLiteral("odd.ane")), bytes);
+        ASSERT_TRUE(reader->OpenData(Path(QStringLiteral("odd.ane")))) << last.toStdString();
+        ASSERT_EQ(reader->RecordCount(), 1) << last.toStdString();
+        EXPECT_EQ(Field(reader, 0, ReadingFields::Temperature), QStringLiteral("68")) << last.toStdString();
+        EXPECT_EQ(Field(reader, 0, ReadingFields::TempUnit), QStringLiteral("\u00B0F")) << last.toStdString();
+        EXPECT_EQ(reader->DataSet()->MeaValue(0), 2.5) << last.toStdString();
+        FreeView(reader);
+    }
 }
 
 TEST_F(Files, NothingIsSavedFromAnEmptyViewOrAnEmptyGroup)

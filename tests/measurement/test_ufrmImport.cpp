@@ -1,3 +1,5 @@
+#include "../dataview/DataViewTest.h"
+#include "../platform/data/CommaNumbers.h"
 #include "Chart.h"
 #include "ChartPrinting.h"
 #include "InstrumentTest.h"
@@ -253,6 +255,54 @@ TEST_F(ImportTest, SecondImportIsAppendedBelowTheFirst)
     ASSERT_EQ(W->Series1->Count(), 3);
     EXPECT_DOUBLE_EQ(W->Series1->XValue(2), 2);
     EXPECT_DOUBLE_EQ(W->Series1->YValue(2), 30);
+}
+
+TEST_F(ImportTest, ImportSavedUnderADecimalCommaLocaleOpensWithTheSameNumbersAndUnits)
+{
+    // The user's separators of a German or French desktop, and the C
+    // library's numbers with a decimal comma, made from C.UTF-8.
+    const TLocaleSeparators separators(QStringLiteral(","), QStringLiteral("."));
+    const TCommaNumbers comma;
+    Import({Reading(Flag::Vel | Flag::Celsius | Flag::Ms, 25, 0xFF, 201, 0xFF), // 2.5 m/s at 20.1 °C
+            Reading(Flag::Vel | Flag::Ms, 30, 0xFF, 685, 0xFF), // 3 m/s at 68.5 °F
+            Reading(0, 40, 0xFF, 12, 0xFE)}); // FLOW of 4 CMM through 0.12
+    QuietTicks();
+    ASSERT_EQ(RowCount(), 3);
+
+    const QString path = FDir.filePath(QStringLiteral("import.ane"));
+    ASSERT_TRUE(View()->SaveData(path, -1));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        if (!line.isEmpty()) {
+            EXPECT_EQ(line.count(','), 7) << line.constData();
+        }
+    }
+
+    auto *opened = Open<TfrmDataView>();
+    ASSERT_TRUE(opened->OpenData(path));
+    TReadingTable *read = opened->DataSet();
+    ASSERT_EQ(read->RecordCount(), 3);
+    const struct
+    {
+        int row;
+        double value;
+        const char16_t *temperature, *tempUnit, *area;
+    } expected[] = {
+            {0, 2.5, u"20.1", u"°C", u""},
+            {1, 3, u"68.5", u"°F", u""},
+            {2, 4, u"", u"°C", u"0.12"}, // a flow reading has no temperature unit to keep
+    };
+    for (const auto &e : expected) {
+        EXPECT_DOUBLE_EQ(read->MeaValue(e.row), e.value) << e.row;
+        EXPECT_EQ(read->Text(e.row, ReadingFields::Temperature).toString(), QString::fromUtf16(e.temperature)) << e.row;
+        EXPECT_EQ(read->Text(e.row, ReadingFields::TempUnit).toString(), QString::fromUtf16(e.tempUnit)) << e.row;
+        EXPECT_EQ(read->Text(e.row, ReadingFields::Area).toString(), QString::fromUtf16(e.area)) << e.row;
+        // The imported rows hold the same texts as the rows read back.
+        EXPECT_EQ(Text(e.row, ReadingFields::Temperature), QString::fromUtf16(e.temperature)) << e.row;
+        EXPECT_EQ(Text(e.row, ReadingFields::Area), QString::fromUtf16(e.area)) << e.row;
+    }
 }
 
 TEST_F(ImportTest, IndexChartsMoveAndZoomOnlyBeyondSixtyPoints)
