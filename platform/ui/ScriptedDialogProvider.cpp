@@ -5,7 +5,12 @@
 int TScriptedDialogProvider::MessageBox(QWidget *, const QString &text, const QString &caption, int flags)
 {
     FQuestions.append(TQuestion{TKind::MessageBox, text, caption, flags, {}});
-    return FMessageAnswers.isEmpty() ? MessageBoxFlags::DefaultAnswer(flags) : FMessageAnswers.dequeue();
+    if (FMessageAnswers.isEmpty())
+        return MessageBoxFlags::DefaultAnswer(flags);
+    const TMessageAnswer prepared = FMessageAnswers.dequeue();
+    if (prepared.whileOpen)
+        prepared.whileOpen();
+    return prepared.answer;
 }
 
 bool TScriptedDialogProvider::OpenFile(QWidget *, TFileDialogOptions &options)
