@@ -13,6 +13,16 @@ int TScriptedDialogProvider::MessageBox(QWidget *, const QString &text, const QS
     return prepared.answer;
 }
 
+QStringList TScriptedDialogProvider::MessageTexts() const
+{
+    QStringList texts;
+    for (const TQuestion &question : FQuestions) {
+        if (question.kind == TKind::MessageBox)
+            texts.append(question.text);
+    }
+    return texts;
+}
+
 bool TScriptedDialogProvider::OpenFile(QWidget *, TFileDialogOptions &options)
 {
     return ChooseFile(TKind::OpenFile, options);

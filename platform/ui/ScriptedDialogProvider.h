@@ -5,6 +5,7 @@
 #include <QList>
 #include <QQueue>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -40,6 +41,8 @@ public:
 
     const QList<TQuestion> &Questions() const { return FQuestions; }
     const TQuestion &LastQuestion() const { return FQuestions.constLast(); }
+    // The texts of the message boxes asked so far.
+    QStringList MessageTexts() const;
     void ClearQuestions() { FQuestions.clear(); }
 
     int MessageBox(QWidget *parent, const QString &text, const QString &caption, int flags) override;

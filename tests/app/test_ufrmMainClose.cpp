@@ -143,16 +143,7 @@ protected:
         FMain = nullptr;
     }
 
-    // The texts of the message boxes asked so far.
-    QStringList Messages() const
-    {
-        QStringList texts;
-        for (const TScriptedDialogProvider::TQuestion &question : dialogs->Questions()) {
-            if (question.kind == TScriptedDialogProvider::TKind::MessageBox)
-                texts.append(question.text);
-        }
-        return texts;
-    }
+    QStringList Messages() const { return dialogs->MessageTexts(); }
 
     TfrmTestModule *TestModule(const QString &name, const QString &closeQuestion = QString())
     {
