@@ -59,6 +59,15 @@ void TfrmMain::InitMainWindow()
             0, GetLanguageText(QStringLiteral("String.Disconnected"), QStringLiteral("Disconnected")));
 }
 
+void TfrmMain::FormCloseQuery(QObject *sender, bool &canClose)
+{
+    TfrmBusiness::FormCloseQuery(sender, canClose);
+    // The modules are freed with the main window, which stops their work:
+    // a measurement or import asks first.
+    if (canClose)
+        canClose = ModulesCloseQuery();
+}
+
 void TfrmMain::FormShow(QObject *sender)
 {
     TfrmBusiness::FormShow(sender);
@@ -199,7 +208,16 @@ void TfrmMain::actPrintSetupExecute(QObject *)
 
 void TfrmMain::actCloseExecute(QObject *)
 {
-    CloseModule(GetActiveModule());
+    TModule *module = GetActiveModule();
+    if (!module || !module->Module()) {
+        CloseModule(module); // no window left to ask
+        return;
+    }
+    const QPointer<TfrmBusiness> window = module->Module();
+    // The question runs events, which may close modules: the module is
+    // found again by its window.
+    if (ModuleCloseQuery(window) && window)
+        CloseModule(FindModuleByForm(window));
 }
 
 void TfrmMain::actExitExecute(QObject *)

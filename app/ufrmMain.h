@@ -49,6 +49,7 @@ public:
     void ShowModuleTab(TModule *module);
     TModule *GetActiveModule();
     TModule *FindModuleByForm(QWidget *control);
+    // Frees the module and its window without asking it.
     void CloseModule(TModule *module);
     void FreeModuleTabs();
     TTabSheet *NewModuleTab();
@@ -86,6 +87,8 @@ public:
 
 protected:
     void FormCreate(QObject *sender) override;
+    // The program closes only when every module window agrees.
+    void FormCloseQuery(QObject *sender, bool &canClose) override;
     void FormShow(QObject *sender) override;
     void FormDestroy(QObject *sender) override;
 
@@ -108,6 +111,11 @@ private:
     TModules &GetModules();
     QList<TModule *> &GetModuleList();
     void ClearModules();
+    // Whether the module windows may close: each is asked its own question
+    // (FormCloseQuery) in turn; the first that refuses ends the asking.
+    bool ModuleCloseQuery(TfrmBusiness *window);
+    bool ModulesCloseQuery();
+    bool AskModulesToClose(const std::function<TfrmBusiness *()> &nextWindow);
     void ResetModuleArea();
     void FreeModuleTab(QWidget *sheet);
     void RouteToActiveModule(const std::function<void(TfrmBaseDataView *window)> &operation);
@@ -140,6 +148,8 @@ private:
     bool FHasDevice = false;
     TOption *FOption = nullptr; // taken on first need and kept for good
     bool FShownOnce = false;
+    // A close question of a module window is open.
+    bool FAskingToClose = false;
 
     // Components.
     QMenuBar *MainMenu;

@@ -10,7 +10,10 @@
 #include "uModule.h"
 #include "uPictureControl.h"
 
+#include <QPointer>
+#include <QScopedValueRollback>
 #include <QTabWidget>
+#include <utility>
 
 namespace {
 
@@ -184,8 +187,50 @@ void TfrmMain::ResetModuleArea()
     setWindowTitle(FTitle);
 }
 
+bool TfrmMain::AskModulesToClose(const std::function<TfrmBusiness *()> &nextWindow)
+{
+    // One close at a time: a question runs an event loop, in which timers,
+    // other windows or the window system may ask for another close.
+    if (FAskingToClose)
+        return false;
+    const QScopedValueRollback<bool> asking(FAskingToClose, true);
+    // Nor is the main window freed before the asking has returned.
+    const FormFactory::THandlingScope handling(this);
+    while (TfrmBusiness *window = nextWindow()) {
+        if (!window->CloseQuery())
+            return false;
+    }
+    return true;
+}
+
+bool TfrmMain::ModuleCloseQuery(TfrmBusiness *window)
+{
+    QPointer<TfrmBusiness> next(window);
+    return AskModulesToClose([&next]() -> TfrmBusiness * { return std::exchange(next, nullptr); });
+}
+
+bool TfrmMain::ModulesCloseQuery()
+{
+    // Every window open at the time is asked once, also one opened while an
+    // earlier question was open; guarded, so that a window freed meanwhile
+    // is neither asked nor mistaken for a new one at its address.
+    QList<QPointer<TfrmBusiness>> asked;
+    return AskModulesToClose([this, &asked]() -> TfrmBusiness * {
+        for (TModule *module : std::as_const(GetModuleList())) {
+            TfrmBusiness *window = module->Module();
+            if (window && !asked.contains(window)) {
+                asked.append(window);
+                return window;
+            }
+        }
+        return nullptr;
+    });
+}
+
 void TfrmMain::actCloseAllExecute(QObject *)
 {
+    if (!ModulesCloseQuery())
+        return;
     ClearModules();
     ResetModuleArea();
 }

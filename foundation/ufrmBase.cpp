@@ -119,6 +119,14 @@ bool TfrmBase::CallObjectMethod(const QString &objectName)
     return false;
 }
 
+bool TfrmBase::CloseQuery()
+{
+    const FormFactory::THandlingScope asking(this);
+    bool canClose = true;
+    FormCloseQuery(this, canClose);
+    return canClose;
+}
+
 bool TfrmBase::IsDock() const
 {
     return parentWidget() != nullptr && !isWindow();
@@ -216,8 +224,7 @@ bool TfrmBase::event(QEvent *event)
 
 void TfrmBase::closeEvent(QCloseEvent *event)
 {
-    bool canClose = true;
-    FormCloseQuery(this, canClose);
+    const bool canClose = CloseQuery();
     TCloseAction action = caHide;
     if (canClose)
         FormClose(this, action);

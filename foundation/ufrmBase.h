@@ -70,6 +70,11 @@ public:
     // compared without regard to case); False when there is none.
     virtual bool CallObjectMethod(const QString &objectName);
 
+    // Asks the window whether it may close now (FormCloseQuery), as closing
+    // it does, without closing it. A question may run an event loop: the
+    // window is not freed until it has returned.
+    bool CloseQuery();
+
     // True while the window is docked into a parent control.
     bool IsDock() const;
     bool IsShowModal() const { return FModalLoop != nullptr; }

@@ -5,7 +5,22 @@
 int TScriptedDialogProvider::MessageBox(QWidget *, const QString &text, const QString &caption, int flags)
 {
     FQuestions.append(TQuestion{TKind::MessageBox, text, caption, flags, {}});
-    return FMessageAnswers.isEmpty() ? MessageBoxFlags::DefaultAnswer(flags) : FMessageAnswers.dequeue();
+    if (FMessageAnswers.isEmpty())
+        return MessageBoxFlags::DefaultAnswer(flags);
+    const TMessageAnswer prepared = FMessageAnswers.dequeue();
+    if (prepared.whileOpen)
+        prepared.whileOpen();
+    return prepared.answer;
+}
+
+QStringList TScriptedDialogProvider::MessageTexts() const
+{
+    QStringList texts;
+    for (const TQuestion &question : FQuestions) {
+        if (question.kind == TKind::MessageBox)
+            texts.append(question.text);
+    }
+    return texts;
 }
 
 bool TScriptedDialogProvider::OpenFile(QWidget *, TFileDialogOptions &options)

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QQueue>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <optional>
 
 // A dialog provider for tests: it shows nothing, records every question and
@@ -25,7 +27,12 @@ public:
         TFileDialogOptions options; // as the file dialog was asked
     };
 
-    void AnswerMessage(int answer) { FMessageAnswers.enqueue(answer); }
+    // The answer to the next message box. `whileOpen` runs before the box
+    // answers, as timers and other windows run while a real box is open.
+    void AnswerMessage(int answer, std::function<void()> whileOpen = nullptr)
+    {
+        FMessageAnswers.enqueue({answer, std::move(whileOpen)});
+    }
     // A file name to choose; an empty text cancels the dialog.
     void AnswerFile(const QString &fileName) { FFileAnswers.enqueue(fileName); }
     void AnswerPrinterSetup(bool accept) { FPrinterAnswers.enqueue(accept); }
@@ -34,6 +41,8 @@ public:
 
     const QList<TQuestion> &Questions() const { return FQuestions; }
     const TQuestion &LastQuestion() const { return FQuestions.constLast(); }
+    // The texts of the message boxes asked so far.
+    QStringList MessageTexts() const;
     void ClearQuestions() { FQuestions.clear(); }
 
     int MessageBox(QWidget *parent, const QString &text, const QString &caption, int flags) override;
@@ -46,7 +55,13 @@ private:
     bool ChooseFile(TKind kind, TFileDialogOptions &options);
 
     QList<TQuestion> FQuestions;
-    QQueue<int> FMessageAnswers;
+    struct TMessageAnswer
+    {
+        int answer;
+        std::function<void()> whileOpen;
+    };
+
+    QQueue<TMessageAnswer> FMessageAnswers;
     QQueue<QString> FFileAnswers;
     QQueue<bool> FPrinterAnswers;
     QQueue<QString> FPrintAnswers;

@@ -49,6 +49,18 @@ public:
     int saved = 0;
     int exported = 0;
     int printed = 0;
+    // With a text, a busy module asks it before it closes, as the
+    // instrument windows ask theirs; Yes lets it close.
+    QString closeQuestion;
+
+    void FormCloseQuery(QObject *sender, bool &canClose) override
+    {
+        TfrmBaseDataView::FormCloseQuery(sender, canClose);
+        if (busy && !closeQuestion.isEmpty())
+            canClose = TPublicHelper::MessageBox(closeQuestion, MessageBoxFlags::MB_YESNO |
+                                                                        MessageBoxFlags::MB_ICONWARNING) ==
+                       MessageBoxFlags::IDYES;
+    }
 
     QString SaveData() override
     {

@@ -177,7 +177,7 @@ TEST_F(Program, MeasureSaveOpenExportPrintTranslateAndClose)
         EXPECT_TRUE(config.contains(key)) << key << "\n" << config.constData();
 }
 
-TEST_F(Program, ClosingTheMainWindowWhileMeasuringAsksNothingAndStopsTheMeasurement)
+TEST_F(Program, ClosingTheMainWindowWhileMeasuringAsksAndYesStopsTheMeasurement)
 {
     HidSimBus::Instance().PlugNew()->SetReading(kReading);
     TfrmMain *main = ShownMain();
@@ -186,12 +186,15 @@ TEST_F(Program, ClosingTheMainWindowWhileMeasuringAsksNothingAndStopsTheMeasurem
     ASSERT_TRUE(live->Start());
     ASSERT_TRUE(uHidDeviceAccess::HidBusy);
     QPointer<TfrmRealTimeMeasure> window = live;
+    dialogs->AnswerMessage(MessageBoxFlags::IDYES);
     Action("actExit")->trigger();
+    ASSERT_EQ(dialogs->Questions().size(), 1);
+    EXPECT_EQ(dialogs->LastQuestion().text, QStringLiteral("Real time measuring, close?"));
+    EXPECT_FALSE(main->isVisible());
     main->Free();
     FMain = nullptr;
     EXPECT_TRUE(window.isNull());
     EXPECT_FALSE(uHidDeviceAccess::HidBusy);
-    EXPECT_TRUE(dialogs->Questions().isEmpty());
 }
 
 } // namespace

@@ -73,15 +73,7 @@ protected:
     }
 
     // The message texts asked so far.
-    QStringList Messages() const
-    {
-        QStringList texts;
-        for (const TScriptedDialogProvider::TQuestion &question : dialogs->Questions()) {
-            if (question.kind == TScriptedDialogProvider::TKind::MessageBox)
-                texts.append(question.text);
-        }
-        return texts;
-    }
+    QStringList Messages() const { return dialogs->MessageTexts(); }
 
     // Readings of one a second, written as an "ane" file.
     QString ReadingsFile(const QString &name, int count)
