@@ -107,9 +107,11 @@ public:
         return Run(parent, options, QFileDialog::AcceptSave);
     }
 
-    bool PrinterSetup(QWidget *parent, QPrinter &printer) override
+    bool PrinterSetup(QWidget *parent, QPrinter &printer, const QString &title) override
     {
         TPrintSetupDialog dialog(printer, parent ? parent : QApplication::activeWindow());
+        if (!title.isEmpty())
+            dialog.setWindowTitle(title);
         return dialog.exec() == QDialog::Accepted;
     }
 

@@ -52,7 +52,8 @@ public:
     virtual bool OpenFile(QWidget *parent, TFileDialogOptions &options) = 0;
     virtual bool SaveFile(QWidget *parent, TFileDialogOptions &options) = 0;
     // True when the user accepted the set-up (the printer then carries it).
-    virtual bool PrinterSetup(QWidget *parent, QPrinter &printer) = 0;
+    // An empty title keeps the dialog's own.
+    virtual bool PrinterSetup(QWidget *parent, QPrinter &printer, const QString &title) = 0;
     // The print dialog before a job of that many pages: printer or PDF file,
     // page range, copies. True when the user chose to print (the printer then
     // carries the choice). An empty title keeps the dialog's own.
