@@ -1,5 +1,6 @@
 #include "DialogProvider.h"
 
+#include "PrintDialogPaper.h"
 #include "PrintSetupDialog.h"
 
 #include <QApplication>
@@ -122,7 +123,13 @@ public:
             dialog.setWindowTitle(title);
         dialog.setMinMax(1, qMax(1, pages));
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, pages > 1);
-        return dialog.exec() == QDialog::Accepted;
+        // The pages were laid out on the printer's paper: what the user did
+        // not change there is what the job is printed on.
+        TPrintDialogPaper paper(dialog, printer);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        paper.Keep();
+        return true;
     }
 
 private:
