@@ -135,7 +135,8 @@ public:
 
     QString Open() override
     {
-        FSpoolFile = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/quorvel-print-XXXXXX.pdf"));
+        FSpoolFile = std::make_unique<QTemporaryFile>(QDir::tempPath() +
+                                                      QStringLiteral("/quorvel-print-XXXXXX.pdf"));
         if (!FSpoolFile->open())
             return WriteFailure(FSpoolFile->errorString());
         FSpoolFile->close();
@@ -153,10 +154,7 @@ public:
 
     QPrinter &Device() override { return *FSpool; }
 
-    QString WriteFailure() const override
-    {
-        return WriteFailure(QStringLiteral("the disk may be full"));
-    }
+    QString WriteFailure() const override { return WriteFailure(QStringLiteral("the disk may be full")); }
 
     QString Commit() override
     {

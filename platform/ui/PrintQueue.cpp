@@ -95,9 +95,9 @@ QString Submit(const QPrinter &printer, const QString &pdfFile)
         return QStringLiteral("No printer was chosen.");
     TOptions options;
     SetJobOptions(printer, options);
-    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.toLocal8Bit().constData(),
-                                   QFile::encodeName(pdfFile).constData(), printer.docName().toUtf8().constData(),
-                                   options.Count(), options.Options());
+    const int job = cupsPrintFile2(
+            CUPS_HTTP_DEFAULT, queue.toLocal8Bit().constData(), QFile::encodeName(pdfFile).constData(),
+            printer.docName().toUtf8().constData(), options.Count(), options.Options());
     if (job == 0) {
         return QStringLiteral("The printer %1 did not take the job: %2")
                 .arg(queue, QString::fromUtf8(cupsLastErrorString()));

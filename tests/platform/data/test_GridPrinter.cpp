@@ -322,10 +322,8 @@ TEST_F(GridPrinting, ZoomTypedIntoTheZoomBoxIsThatPercentage)
     {
         const char *typed;
         double percent;
-    } cases[] = {{"5", 5},         {"7", 7},
-                 {"12", 12},       {"150", 150},
-                 {"37.5%", 37.5},  {"1000", 1000},
-                 {"2", 5}}; // the preview zooms out no further than 5 %
+    } cases[] = {{"5", 5},        {"7", 7},       {"12", 12}, {"150", 150},
+                 {"37.5%", 37.5}, {"1000", 1000}, {"2", 5}}; // the preview zooms out no further than 5 %
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         zoom->setFocus();

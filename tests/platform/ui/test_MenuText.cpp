@@ -11,16 +11,11 @@ TEST(MenuText, CaptionReadsWithoutItsAccelerator)
         const char *caption;
         const char *shown;
     } cases[] = {
-            {"Prin&t setup", "Print setup"},
-            {"&Print", "Print"},
-            {"Print setup", "Print setup"},
-            {"Save && close", "Save & close"},
-            {"Save &&&close", "Save &close"},
-            {"Trailing &", "Trailing "},
-            {"打印设置(&T)", "打印设置"},
-            {"列印設定(&T)", "列印設定"},
-            {"打印设置 (&T)...", "打印设置..."},
-            {"打印设置（&T）", "打印设置"},
+            {"Prin&t setup", "Print setup"},     {"&Print", "Print"},
+            {"Print setup", "Print setup"},      {"Save && close", "Save & close"},
+            {"Save &&&close", "Save &close"},    {"Trailing &", "Trailing "},
+            {"打印设置(&T)", "打印设置"},        {"列印設定(&T)", "列印設定"},
+            {"打印设置 (&T)...", "打印设置..."}, {"打印设置（&T）", "打印设置"},
             {"(&&T) stays", "(&T) stays"},
     };
     for (const auto &c : cases) {

@@ -1,0 +1,137 @@
+#include "PdfInfo.h"
+#include "PdfText.h"
+#include "PrintJob.h"
+#include "PrivateCups.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Print jobs sent to a real print queue of a private CUPS scheduler.
+class QueueJob : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(cups.Error().isEmpty()) << qPrintable(cups.Error()); }
+
+    // A printer on the test's queue; made after the scheduler, so that Qt
+    // finds the queue.
+    static std::unique_ptr<QPrinter> QueuePrinter()
+    {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setPrinterName(TPrivateCups::Queue());
+        return printer;
+    }
+
+    PrintJob::TOutcome Print(QPrinter &printer, int pages,
+                             const PrintJob::TPaintPage &paint = PrintJob::TPaintPage())
+    {
+        return PrintJob::Run(
+                printer, 1, pages,
+                [&](QPainter &painter, int page) {
+                    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 24));
+                    painter.drawText(200, 400, QStringLiteral("page %1").arg(page));
+                    if (paint)
+                        paint(painter, page);
+                },
+                &parent, QStringLiteral("Printing"));
+    }
+
+    TPrivateCups cups;
+    QWidget parent;
+};
+
+// The queue receives the whole job once it is complete: every page, on the
+// printer's paper in its orientation, with its copies and sides, under the
+// job's name; the job's temporary file is gone.
+TEST_F(QueueJob, WholeJobArrivesOnThePrintersPaperUnderItsName)
+{
+    const struct
+    {
+        QPageSize::PageSizeId paper;
+        QPageLayout::Orientation orientation;
+        int copies;
+        QPrinter::DuplexMode duplex;
+        int pages;
+        const char *pageSize; // as pdfinfo reads the queue's pages
+        const char *rotation;
+        int sheets;
+        const char *header; // a line of the queue's PJL header
+    } cases[] = {
+            {QPageSize::A5, QPageLayout::Landscape, 1, QPrinter::DuplexNone, 3, "595 x 420 pts (A5)", "270",
+             3, "@PJL SET PAPER=A5"},
+            {QPageSize::A4, QPageLayout::Portrait, 2, QPrinter::DuplexLongSide, 4, "595 x 842 pts (A4)", "0",
+             8, "@PJL SET DUPLEX=ON"},
+    };
+    int jobs = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pageSize);
+        const std::unique_ptr<QPrinter> printer = QueuePrinter();
+        ASSERT_EQ(printer->outputFormat(), QPrinter::NativeFormat);
+        printer->setPageSize(QPageSize(c.paper));
+        printer->setPageOrientation(c.orientation);
+        printer->setCopyCount(c.copies);
+        printer->setDuplex(c.duplex);
+        printer->setDocName(QStringLiteral("Readings %1").arg(c.pages));
+
+        const PrintJob::TOutcome outcome = Print(*printer, c.pages);
+        ASSERT_TRUE(outcome.Printed) << qPrintable(outcome.Error);
+        ASSERT_TRUE(cups.WaitForFinishedJobs(++jobs));
+        EXPECT_EQ(cups.Jobs().constLast().State, IPP_JSTATE_COMPLETED);
+        EXPECT_EQ(cups.Jobs().constLast().Title, QStringLiteral("Readings %1").arg(c.pages));
+
+        const TPrivateCups::TOutput output = cups.Output();
+        ASSERT_FALSE(output.PdfFile.isEmpty());
+        EXPECT_TRUE(output.Header.contains(
+                QStringLiteral("@PJL JOB NAME = \"Readings %1\"").arg(c.pages).toUtf8()))
+                << output.Header.constData();
+        EXPECT_TRUE(output.Header.contains(c.header)) << output.Header.constData();
+        const QMap<QString, QString> info = PdfInfo(output.PdfFile);
+        EXPECT_EQ(info.value(QStringLiteral("Pages")), QString::number(c.sheets));
+        EXPECT_EQ(info.value(QStringLiteral("Page size")), QLatin1String(c.pageSize));
+        EXPECT_EQ(info.value(QStringLiteral("Page rot")), QLatin1String(c.rotation));
+        EXPECT_TRUE(PdfText(output.PdfFile, 2, 2).contains(QStringLiteral("page 2")));
+        EXPECT_EQ(cups.ProgramTemporaryFiles(), QStringList());
+    }
+}
+
+// A job cancelled while it prints never reaches the queue: no job, pending
+// or finished, no output, and no temporary file left.
+TEST_F(QueueJob, CancelledJobSendsTheQueueNothing)
+{
+    const std::unique_ptr<QPrinter> printer = QueuePrinter();
+    ASSERT_EQ(printer->outputFormat(), QPrinter::NativeFormat);
+    const PrintJob::TOutcome outcome = Print(*printer, 200, [&](QPainter &, int page) {
+        if (page == 3)
+            parent.findChild<QProgressDialog *>()->cancel();
+    });
+    EXPECT_TRUE(outcome.Cancelled);
+    EXPECT_FALSE(outcome.Printed);
+    EXPECT_TRUE(outcome.Error.isEmpty()) << qPrintable(outcome.Error);
+    EXPECT_TRUE(cups.Jobs().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(cups.OutputFile()));
+    EXPECT_EQ(cups.ProgramTemporaryFiles(), QStringList());
+}
+
+// A queue that does not take the job: the job fails with the queue's reason,
+// and leaves nothing behind.
+TEST_F(QueueJob, QueueThatRefusesTheJobGivesItsReason)
+{
+    ASSERT_EQ(cups.Run(QStringLiteral("cupsreject"), {TPrivateCups::Queue()}), QString());
+    const std::unique_ptr<QPrinter> printer = QueuePrinter();
+    ASSERT_EQ(printer->outputFormat(), QPrinter::NativeFormat);
+    const PrintJob::TOutcome outcome = Print(*printer, 2);
+    EXPECT_FALSE(outcome.Printed);
+    EXPECT_FALSE(outcome.Cancelled);
+    EXPECT_TRUE(outcome.Error.contains(TPrivateCups::Queue())) << qPrintable(outcome.Error);
+    EXPECT_TRUE(outcome.Error.contains(QStringLiteral("not accepting jobs"))) << qPrintable(outcome.Error);
+    EXPECT_TRUE(cups.Jobs().isEmpty());
+    EXPECT_EQ(cups.ProgramTemporaryFiles(), QStringList());
+}
+
+} // namespace
