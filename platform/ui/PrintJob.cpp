@@ -145,7 +145,6 @@ public:
         FSpool->setOutputFileName(FSpoolFile->fileName());
         FSpool->setResolution(FPrinter.resolution());
         FSpool->setPageLayout(FPrinter.pageLayout());
-        FSpool->setFullPage(FPrinter.fullPage());
         FSpool->setColorMode(FPrinter.colorMode());
         FSpool->setDocName(FPrinter.docName());
         FSpool->setCreator(FPrinter.creator());

@@ -21,9 +21,9 @@ protected:
 
     // A printer on the test's queue; made after the scheduler, so that Qt
     // finds the queue.
-    static std::unique_ptr<QPrinter> QueuePrinter()
+    static std::unique_ptr<QPrinter> QueuePrinter(QPrinter::PrinterMode mode = QPrinter::HighResolution)
     {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        auto printer = std::make_unique<QPrinter>(mode);
         printer->setPrinterName(TPrivateCups::Queue());
         return printer;
     }
@@ -57,30 +57,42 @@ TEST_F(QueueJob, WholeJobArrivesOnThePrintersPaperUnderItsName)
         QPageLayout::Orientation orientation;
         int copies;
         QPrinter::DuplexMode duplex;
+        QPrinter::PrinterMode mode;
+        bool fullPage;
         int pages;
         const char *pageSize; // as pdfinfo reads the queue's pages
         const char *rotation;
         int sheets;
         const char *header; // a line of the queue's PJL header
     } cases[] = {
-            {QPageSize::A5, QPageLayout::Landscape, 1, QPrinter::DuplexNone, 3, "595 x 420 pts (A5)", "270",
-             3, "@PJL SET PAPER=A5"},
-            {QPageSize::A4, QPageLayout::Portrait, 2, QPrinter::DuplexLongSide, 4, "595 x 842 pts (A4)", "0",
-             8, "@PJL SET DUPLEX=ON"},
+            {QPageSize::A5, QPageLayout::Landscape, 1, QPrinter::DuplexNone, QPrinter::HighResolution, false,
+             3, "595 x 420 pts (A5)", "270", 3, "@PJL SET PAPER=A5"},
+            {QPageSize::A4, QPageLayout::Portrait, 2, QPrinter::DuplexLongSide, QPrinter::ScreenResolution,
+             true, 4, "595 x 842 pts (A4)", "0", 8, "@PJL SET DUPLEX=ON"},
     };
     int jobs = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.pageSize);
-        const std::unique_ptr<QPrinter> printer = QueuePrinter();
+        const std::unique_ptr<QPrinter> printer = QueuePrinter(c.mode);
         ASSERT_EQ(printer->outputFormat(), QPrinter::NativeFormat);
         printer->setPageSize(QPageSize(c.paper));
         printer->setPageOrientation(c.orientation);
         printer->setCopyCount(c.copies);
         printer->setDuplex(c.duplex);
+        printer->setFullPage(c.fullPage);
         printer->setDocName(QStringLiteral("Readings %1").arg(c.pages));
 
-        const PrintJob::TOutcome outcome = Print(*printer, c.pages);
+        // The pages measure as the queue's printer does, for the job's
+        // layout was worked out from it.
+        QList<QRect> measured;
+        const PrintJob::TOutcome outcome = Print(*printer, c.pages, [&](QPainter &painter, int) {
+            measured.append(QRect(0, 0, painter.device()->width(), painter.device()->height()));
+            EXPECT_EQ(painter.device()->logicalDpiX(), printer->resolution());
+        });
         ASSERT_TRUE(outcome.Printed) << qPrintable(outcome.Error);
+        EXPECT_EQ(measured,
+                  QList<QRect>(c.pages, QRect(QPoint(0, 0),
+                                              printer->pageRect(QPrinter::DevicePixel).size().toSize())));
         ASSERT_TRUE(cups.WaitForFinishedJobs(++jobs));
         EXPECT_EQ(cups.Jobs().constLast().State, IPP_JSTATE_COMPLETED);
         EXPECT_EQ(cups.Jobs().constLast().Title, QStringLiteral("Readings %1").arg(c.pages));
