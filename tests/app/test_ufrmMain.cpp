@@ -445,11 +445,7 @@ TEST_F(Actions, PrintSetupDialogIsTitledAsItsMenuItem)
     Action("actPrintSetup")->trigger();
     EXPECT_EQ(dialogs->LastQuestion().caption, QStringLiteral("Print setup"));
 
-    QAction *chinese = nullptr;
-    for (QAction *item : Component<QMenu>("mniLanguage")->actions()) {
-        if (item->text() == QStringLiteral("简体中文 Simplified Chinese"))
-            chinese = item;
-    }
+    QAction *chinese = LanguageItem(QStringLiteral("简体中文 Simplified Chinese"));
     ASSERT_NE(chinese, nullptr);
     chinese->trigger();
     Action("actPrintSetup")->trigger();

@@ -63,13 +63,6 @@ protected:
         DataViewTest::TearDown();
     }
 
-    void AddRows(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            view->AppendData(QStringLiteral("m/s"), QStringLiteral("VEL"), QStringLiteral("m2"),
-                             QStringLiteral("21.5"), QStringLiteral("\u00B0C"), 2.35);
-    }
-
     // PrintData; on its preview, Print, with `inDialog` run on the print
     // dialog once it shows (it then accepts the dialog). The pages the
     // preview counted before and after.

@@ -1,3 +1,4 @@
+#include "NumberedPages.h"
 #include "PdfInfo.h"
 #include "PdfText.h"
 #include "PrintJob.h"
@@ -26,20 +27,6 @@ protected:
         auto printer = std::make_unique<QPrinter>(mode);
         printer->setPrinterName(TPrivateCups::Queue());
         return printer;
-    }
-
-    PrintJob::TOutcome Print(QPrinter &printer, int pages,
-                             const PrintJob::TPaintPage &paint = PrintJob::TPaintPage())
-    {
-        return PrintJob::Run(
-                printer, 1, pages,
-                [&](QPainter &painter, int page) {
-                    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 24));
-                    painter.drawText(200, 400, QStringLiteral("page %1").arg(page));
-                    if (paint)
-                        paint(painter, page);
-                },
-                &parent, QStringLiteral("Printing"));
     }
 
     TPrivateCups cups;
@@ -85,10 +72,11 @@ TEST_F(QueueJob, WholeJobArrivesOnThePrintersPaperUnderItsName)
         // The pages measure as the queue's printer does, for the job's
         // layout was worked out from it.
         QList<QRect> measured;
-        const PrintJob::TOutcome outcome = Print(*printer, c.pages, [&](QPainter &painter, int) {
-            measured.append(QRect(0, 0, painter.device()->width(), painter.device()->height()));
-            EXPECT_EQ(painter.device()->logicalDpiX(), printer->resolution());
-        });
+        const PrintJob::TOutcome outcome =
+                PrintNumberedPages(*printer, c.pages, &parent, [&](QPainter &painter, int) {
+                    measured.append(QRect(0, 0, painter.device()->width(), painter.device()->height()));
+                    EXPECT_EQ(painter.device()->logicalDpiX(), printer->resolution());
+                });
         ASSERT_TRUE(outcome.Printed) << qPrintable(outcome.Error);
         EXPECT_EQ(measured,
                   QList<QRect>(c.pages, QRect(QPoint(0, 0),
@@ -118,7 +106,7 @@ TEST_F(QueueJob, CancelledJobSendsTheQueueNothing)
 {
     const std::unique_ptr<QPrinter> printer = QueuePrinter();
     ASSERT_EQ(printer->outputFormat(), QPrinter::NativeFormat);
-    const PrintJob::TOutcome outcome = Print(*printer, 200, [&](QPainter &, int page) {
+    const PrintJob::TOutcome outcome = PrintNumberedPages(*printer, 200, &parent, [&](QPainter &, int page) {
         if (page == 3)
             parent.findChild<QProgressDialog *>()->cancel();
     });
@@ -137,7 +125,7 @@ TEST_F(QueueJob, QueueThatRefusesTheJobGivesItsReason)
     ASSERT_EQ(cups.Run(QStringLiteral("cupsreject"), {TPrivateCups::Queue()}), QString());
     const std::unique_ptr<QPrinter> printer = QueuePrinter();
     ASSERT_EQ(printer->outputFormat(), QPrinter::NativeFormat);
-    const PrintJob::TOutcome outcome = Print(*printer, 2);
+    const PrintJob::TOutcome outcome = PrintNumberedPages(*printer, 2, &parent);
     EXPECT_FALSE(outcome.Printed);
     EXPECT_FALSE(outcome.Cancelled);
     EXPECT_TRUE(outcome.Error.contains(TPrivateCups::Queue())) << qPrintable(outcome.Error);
