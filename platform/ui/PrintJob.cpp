@@ -135,6 +135,9 @@ public:
 
     QString Open() override
     {
+        // Known before a page is painted.
+        if (FPrinter.printerName().isEmpty())
+            return QStringLiteral("No printer was chosen.");
         FSpoolFile = std::make_unique<QTemporaryFile>(QDir::tempPath() +
                                                       QStringLiteral("/quorvel-print-XXXXXX.pdf"));
         if (!FSpoolFile->open())
