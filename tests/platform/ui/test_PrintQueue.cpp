@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "NumberedPages.h"
 #include "PdfInfo.h"
 #include "PdfText.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -118,20 +120,47 @@ TEST_F(QueueJob, CancelledJobSendsTheQueueNothing)
     EXPECT_EQ(cups.ProgramTemporaryFiles(), QStringList());
 }
 
-// A queue that does not take the job: the job fails with the queue's reason,
-// and leaves nothing behind.
-TEST_F(QueueJob, QueueThatRefusesTheJobGivesItsReason)
+// A job that fails, because the queue does not take it or because its
+// temporary file cannot be written, says why and leaves nothing behind.
+TEST_F(QueueJob, FailedJobTellsWhyAndSendsTheQueueNothing)
 {
-    ASSERT_EQ(cups.Run(QStringLiteral("cupsreject"), {TPrivateCups::Queue()}), QString());
-    const std::unique_ptr<QPrinter> printer = QueuePrinter();
-    ASSERT_EQ(printer->outputFormat(), QPrinter::NativeFormat);
-    const PrintJob::TOutcome outcome = PrintNumberedPages(*printer, 2, &parent);
-    EXPECT_FALSE(outcome.Printed);
-    EXPECT_FALSE(outcome.Cancelled);
-    EXPECT_TRUE(outcome.Error.contains(TPrivateCups::Queue())) << qPrintable(outcome.Error);
-    EXPECT_TRUE(outcome.Error.contains(QStringLiteral("not accepting jobs"))) << qPrintable(outcome.Error);
-    EXPECT_TRUE(cups.Jobs().isEmpty());
-    EXPECT_EQ(cups.ProgramTemporaryFiles(), QStringList());
+    const struct
+    {
+        const char *what;
+        bool refusing; // the queue accepts no jobs
+        bool fullDisk;
+        QStringList reason; // what the error names
+    } cases[] = {
+            {"queue refusing jobs",
+             true,
+             false,
+             {TPrivateCups::Queue(), QStringLiteral("not accepting jobs")}},
+            {"full disk", false, true, {TPrivateCups::Queue(), QStringLiteral("could not be prepared")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(cups.Run(c.refusing ? QStringLiteral("cupsreject") : QStringLiteral("cupsaccept"),
+                           {TPrivateCups::Queue()}),
+                  QString());
+        const std::unique_ptr<QPrinter> printer = QueuePrinter();
+        ASSERT_EQ(printer->outputFormat(), QPrinter::NativeFormat);
+        std::optional<TFileSizeLimit> full;
+        if (c.fullDisk)
+            full.emplace(4096);
+        const PrintJob::TOutcome outcome =
+                PrintNumberedPages(*printer, 20, &parent, [](QPainter &painter, int) {
+                    for (int line = 0; line < 40; ++line)
+                        painter.drawText(50, 300 + 60 * line,
+                                         QStringLiteral("a line of text that fills the page %1").arg(line));
+                });
+        full.reset();
+        EXPECT_FALSE(outcome.Printed);
+        EXPECT_FALSE(outcome.Cancelled);
+        for (const QString &part : c.reason)
+            EXPECT_TRUE(outcome.Error.contains(part)) << qPrintable(outcome.Error);
+        EXPECT_TRUE(cups.Jobs().isEmpty());
+        EXPECT_EQ(cups.ProgramTemporaryFiles(), QStringList());
+    }
 }
 
 } // namespace
