@@ -125,9 +125,10 @@ private:
 
 // The paper and orientation the preview shows are those the queue receives,
 // whether or not the user looked at the print dialog's printer properties
-// (which show them too), unless the user chose another paper there. The job
-// is named after the print title, and every page arrives, numbered as the
-// preview numbers it.
+// (which show them too), unless the user chose another paper there; what
+// else the user chose there reaches the queue as well. The job is named
+// after the print title, and every page arrives, numbered as the preview
+// numbers it.
 TEST_F(QueuePrinting, QueueReceivesThePreviewsPaperAndEveryPageUnderTheTitle)
 {
     AddRows(150);
@@ -137,6 +138,7 @@ TEST_F(QueuePrinting, QueueReceivesThePreviewsPaperAndEveryPageUnderTheTitle)
         std::function<void(QPrintDialog *)> inDialog;
         const char *pageSize; // as pdfinfo reads the queue's pages
         const char *paper; // the queue's PJL header
+        int perSheet = 1; // pages on each sheet
     } cases[] = {
             {"dialog accepted as it opened", [](QPrintDialog *) {}, "595 x 420 pts (A5)", "A5"},
             {"properties looked at",
@@ -172,6 +174,17 @@ TEST_F(QueuePrinting, QueueReceivesThePreviewsPaperAndEveryPageUnderTheTitle)
                  });
              },
              "842 x 595 pts (A4)", "A4"},
+            {"two pages a sheet chosen in the properties",
+             [](QPrintDialog *dialog) {
+                 InProperties(dialog, [](QDialog *properties) {
+                     auto *perSheet =
+                             properties->findChild<QComboBox *>(QStringLiteral("pagesPerSheetCombo"));
+                     const int two = perSheet->findText(QStringLiteral("2 (2x1)"));
+                     ASSERT_GE(two, 0);
+                     perSheet->setCurrentIndex(two);
+                 });
+             },
+             nullptr, "A5", 2},
     };
     int jobs = 0;
     for (const auto &c : cases) {
@@ -190,9 +203,12 @@ TEST_F(QueuePrinting, QueueReceivesThePreviewsPaperAndEveryPageUnderTheTitle)
         EXPECT_TRUE(output.Header.contains(QByteArray("@PJL SET PAPER=") + c.paper))
                 << output.Header.constData();
         const QMap<QString, QString> info = PdfInfo(output.PdfFile);
-        EXPECT_EQ(info.value(QStringLiteral("Page size")), QLatin1String(c.pageSize));
-        EXPECT_EQ(info.value(QStringLiteral("Page rot")), QStringLiteral("270"));
-        EXPECT_EQ(info.value(QStringLiteral("Pages")), QString::number(previewed.After));
+        if (c.pageSize) {
+            EXPECT_EQ(info.value(QStringLiteral("Page size")), QLatin1String(c.pageSize));
+            EXPECT_EQ(info.value(QStringLiteral("Page rot")), QStringLiteral("270"));
+        }
+        EXPECT_EQ(info.value(QStringLiteral("Pages")),
+                  QString::number((previewed.After + c.perSheet - 1) / c.perSheet));
         if (QLatin1String(c.paper) == QLatin1String("A5")) {
             EXPECT_EQ(previewed.After, previewed.Before);
         }
