@@ -418,6 +418,8 @@ TEST_F(GridPrinting, PreviewStartsFromThePrinterSetUp)
     PrintSetup::Printer().setPageOrientation(QPageLayout::Landscape);
     portrait.findChild<QAction *>(QStringLiteral("actPageSetup"))->trigger();
     EXPECT_EQ(dialogs->LastQuestion().kind, TScriptedDialogProvider::TKind::PrinterSetup);
+    // Opened by the preview's own button, the dialog keeps its own title.
+    EXPECT_EQ(dialogs->LastQuestion().caption, QString());
     EXPECT_EQ(portrait.Printer().pageLayout().orientation(), QPageLayout::Landscape);
     EXPECT_EQ(portrait.PageCount(), landscape.PageCount());
 }
