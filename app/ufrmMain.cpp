@@ -3,6 +3,7 @@
 #include "AlignHelper.h"
 #include "HidBackend.h"
 #include "HidController.h"
+#include "MenuText.h"
 #include "PrintSetup.h"
 #include "PropertyAdapter.h"
 #include "StatusBar.h"
@@ -202,8 +203,8 @@ void TfrmMain::actPrintExecute(QObject *)
 void TfrmMain::actPrintSetupExecute(QObject *)
 {
     // What the set-up dialog answers is not needed: jobs start from the
-    // set-up whatever it holds.
-    PrintSetup::Edit(this);
+    // set-up whatever it holds. The dialog is titled as the menu item.
+    PrintSetup::Edit(this, MenuText::WithoutAccelerator(actPrintSetup->text()));
 }
 
 void TfrmMain::actCloseExecute(QObject *)

@@ -3,6 +3,7 @@
 #include "AlignHelper.h"
 #include "DataGrid.h"
 #include "DialogProvider.h"
+#include "GridPreview.h"
 #include "GridPrinter.h"
 #include "LocaleInfo.h"
 #include "ReadingGridModel.h"
@@ -11,6 +12,7 @@
 #include "uPublic.h"
 
 #include <QDate>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QTime>
@@ -204,7 +206,12 @@ void TfrmDataView::PrintData()
     const QWidget *parent = parentWidget();
     AlignHelper::SetAlign(dbgData, alLeft);
     dbgData->setGeometry(0, 0, 750, parent ? parent->height() : height());
-    PrintDBGridEh->Preview();
+    // The preview, modal, from which the user prints; it starts from the
+    // program's printer set-up. It is freed here once its loop has ended,
+    // unless the window took it along meanwhile.
+    const QPointer<TGridPreview> preview = new TGridPreview(PrintDBGridEh, dbgData->window());
+    preview->exec();
+    delete preview.data();
 }
 
 void TfrmDataView::dbgDataDrawColumnCell(int row, TGridDrawState state, QBrush &brush)

@@ -190,8 +190,10 @@ void TSingletonObjectList::FreeSingletons()
 // The options object and the instrument link are kept until the process ends
 // on purpose; a sanitizer build tells LeakSanitizer so itself, so that every
 // program and test of that build runs clean without a suppressions file.
+// libcups never frees a few names of the PPD cache it builds for each print
+// queue that Qt's print support opens; that is not ours to free.
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:TSingleton*NewObject\n";
+    return "leak:TSingleton*NewObject\nleak:_ppdCacheCreateWithPPD\n";
 }
 #endif

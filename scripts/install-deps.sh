@@ -13,7 +13,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-zenhei
   qt6-translations-l10n # Qt's own buttons and dialogs in the user's language
-  poppler-utils # pdftotext, with which the tests read printed PDF files
+  poppler-utils # pdftotext and pdfinfo, with which the tests read printed PDF files
+  libcups2-dev # libcups, which hands finished print jobs to the print queue
+  cups-daemon # cupsd, which the tests start privately to print to a real queue
+  cups-client # lpadmin, with which the tests set up that queue
+  cups-filters # the filters and the PDF printer driver of that queue
 )
 
 missing=()

@@ -289,6 +289,9 @@ QToolBar *TGridPreview::CreateActions()
     FZoomBox->setObjectName(QStringLiteral("ZoomBox"));
     FZoomBox->setEditable(true);
     FZoomBox->setInsertPolicy(QComboBox::NoInsert);
+    // A number typed in is the zoom wanted: completing "5" to the level
+    // "50%" would change it.
+    FZoomBox->setCompleter(nullptr);
     FZoomBox->setMinimumContentsLength(7);
     for (const double level : kZoomLevels)
         FZoomBox->addItem(PreviewText("%1%").arg(level));

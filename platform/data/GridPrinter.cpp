@@ -1,7 +1,6 @@
 #include "GridPrinter.h"
 
 #include "DialogProvider.h"
-#include "GridPreview.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -318,6 +317,8 @@ PrintJob::TOutcome TGridPrinter::Print(QPrinter &printer, QWidget *parent, int r
     const TJobPages pages(printer, layout.Pages());
     if (pages.Count() == 0)
         return PrintJob::TOutcome();
+    // The queue lists the job under the grid's title.
+    printer.setDocName(TitleText());
     const QPointer<TGridPrinter> self(this);
     const PrintJob::TOutcome outcome = PrintJob::Run(
             printer, 1, pages.Count(),
@@ -329,15 +330,6 @@ PrintJob::TOutcome TGridPrinter::Print(QPrinter &printer, QWidget *parent, int r
     if (!outcome.Error.isEmpty() && self)
         ReportError(outcome.Error, parent);
     return outcome;
-}
-
-void TGridPrinter::Preview()
-{
-    QWidget *parent = FGrid ? FGrid->window() : nullptr;
-    // The window may go, and the preview with it, while the preview runs.
-    const QPointer<TGridPreview> preview = new TGridPreview(this, parent);
-    preview->exec();
-    delete preview.data();
 }
 
 void TGridPrinter::ReportError(const QString &message, QWidget *parent) const

@@ -75,9 +75,9 @@ public:
 // width (the column widths are scaled, not the font), the column titles
 // repeated on every page, and footer lines at the bottom left and right in
 // which "&[Page]" and "&[Pages]" stand for the page number and the number of
-// pages. Pages are painted, never the widget, so text stays text. The preview
-// paints the pages in view and printing streams them, so neither holds the
-// whole document.
+// pages. Pages are painted, never the widget, so text stays text. A preview
+// paints the pages in view from the layout and printing streams them, so
+// neither holds the whole document.
 class TGridPrinter : public QObject
 {
     Q_OBJECT
@@ -115,12 +115,10 @@ public:
     // Pages the grid takes on that printer's paper.
     int PageCount(const QPrinter &printer) const;
     // Prints the pages that the printer's page range asks for (all without
-    // one) as a streamed job, the copies too where the printer does not make
-    // them itself. A failure is reported through the error handler as well.
+    // one) as a streamed job named after the title, the copies too where the
+    // printer does not make them itself. A failure is reported through the
+    // error handler as well.
     PrintJob::TOutcome Print(QPrinter &printer, QWidget *parent = nullptr, int rows = -1);
-    // The print preview, modal, from which the user prints. It starts from
-    // the program's printer set-up.
-    void Preview();
     // Reports a failure: to the error handler, else in a message box.
     void ReportError(const QString &message, QWidget *parent) const;
 

@@ -1,5 +1,6 @@
 #include "DialogProvider.h"
 
+#include "PrintDialogPaper.h"
 #include "PrintSetupDialog.h"
 
 #include <QApplication>
@@ -107,9 +108,11 @@ public:
         return Run(parent, options, QFileDialog::AcceptSave);
     }
 
-    bool PrinterSetup(QWidget *parent, QPrinter &printer) override
+    bool PrinterSetup(QWidget *parent, QPrinter &printer, const QString &title) override
     {
         TPrintSetupDialog dialog(printer, parent ? parent : QApplication::activeWindow());
+        if (!title.isEmpty())
+            dialog.setWindowTitle(title);
         return dialog.exec() == QDialog::Accepted;
     }
 
@@ -120,7 +123,13 @@ public:
             dialog.setWindowTitle(title);
         dialog.setMinMax(1, qMax(1, pages));
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, pages > 1);
-        return dialog.exec() == QDialog::Accepted;
+        // The pages were laid out on the printer's paper: what the user did
+        // not change there is what the job is printed on.
+        TPrintDialogPaper paper(dialog, printer);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        paper.Keep();
+        return true;
     }
 
 private:

@@ -52,10 +52,12 @@ public:
     virtual bool OpenFile(QWidget *parent, TFileDialogOptions &options) = 0;
     virtual bool SaveFile(QWidget *parent, TFileDialogOptions &options) = 0;
     // True when the user accepted the set-up (the printer then carries it).
-    virtual bool PrinterSetup(QWidget *parent, QPrinter &printer) = 0;
+    // An empty title keeps the dialog's own.
+    virtual bool PrinterSetup(QWidget *parent, QPrinter &printer, const QString &title) = 0;
     // The print dialog before a job of that many pages: printer or PDF file,
     // page range, copies. True when the user chose to print (the printer then
-    // carries the choice). An empty title keeps the dialog's own.
+    // carries the choice; the paper and orientation it held stay unless the
+    // user chose others). An empty title keeps the dialog's own.
     virtual bool PrintDialog(QWidget *parent, QPrinter &printer, int pages, const QString &title) = 0;
 };
 

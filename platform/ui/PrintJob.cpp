@@ -1,6 +1,7 @@
 #include "PrintJob.h"
 
 #include "FileTarget.h"
+#include "PrintQueue.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QProgressDialog>
 #include <QScopeGuard>
 #include <QTemporaryFile>
-
 
 #include <cerrno>
 #include <cstring>
@@ -46,12 +46,29 @@ QString Completeness(const QString &fileName)
     return FileTarget::SyncFile(fileName);
 }
 
+// Where a job's pages go: the printer it paints on, and what makes the
+// painted pages the printed job.
+class TTarget
+{
+public:
+    virtual ~TTarget() = default;
+    // Prepares the target; the reason it cannot, or ''.
+    virtual QString Open() = 0;
+    // The printer the pages are painted on.
+    virtual QPrinter &Device() = 0;
+    // What a job that could not be written tells the user.
+    virtual QString WriteFailure() const = 0;
+    // Hands the complete job on; the reason it cannot, or ''. A target that
+    // is destroyed without it leaves nothing behind.
+    virtual QString Commit() = 0;
+};
+
 // A PDF target is written under a temporary name beside it.
-class TPdfTarget
+class TPdfTarget : public TTarget
 {
 public:
     explicit TPdfTarget(QPrinter &printer) : FPrinter(printer), FFileName(printer.outputFileName()) { }
-    ~TPdfTarget()
+    ~TPdfTarget() override
     {
         if (FTemporary)
             FPrinter.setOutputFileName(FFileName);
@@ -59,8 +76,7 @@ public:
     TPdfTarget(const TPdfTarget &) = delete;
     TPdfTarget &operator=(const TPdfTarget &) = delete;
 
-    // Points the printer at the temporary file; the reason it cannot, or ''.
-    QString Open()
+    QString Open() override
     {
         if (FFileName.isEmpty())
             return QStringLiteral("No file name was given for the PDF file.");
@@ -80,15 +96,15 @@ public:
         return QString();
     }
 
-    // What a job that the PDF writer stopped tells the user.
-    QString WriteFailure() const
+    QPrinter &Device() override { return FPrinter; }
+
+    QString WriteFailure() const override
     {
         return FileTarget::WriteError(FFileName,
                                       QStringLiteral("the file could not be written; the disk may be full"));
     }
 
-    // Puts the complete file in place; the reason it cannot, or ''.
-    QString Commit()
+    QString Commit() override
     {
         QString reason = Completeness(FTemporary->fileName());
         if (!reason.isEmpty())
@@ -109,6 +125,59 @@ private:
     std::unique_ptr<QTemporaryFile> FTemporary;
 };
 
+// A print queue's job is painted into a temporary PDF file with the queue
+// printer's resolution and page layout, so that every page measures as it
+// would on the queue, and the file goes to the queue only when complete.
+class TQueueTarget : public TTarget
+{
+public:
+    explicit TQueueTarget(const QPrinter &printer) : FPrinter(printer) { }
+
+    QString Open() override
+    {
+        // Known before a page is painted.
+        if (FPrinter.printerName().isEmpty())
+            return QStringLiteral("No printer was chosen.");
+        FSpoolFile = std::make_unique<QTemporaryFile>(QDir::tempPath() +
+                                                      QStringLiteral("/quorvel-print-XXXXXX.pdf"));
+        if (!FSpoolFile->open())
+            return WriteFailure(FSpoolFile->errorString());
+        FSpoolFile->close();
+        FSpool = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        FSpool->setOutputFormat(QPrinter::PdfFormat);
+        FSpool->setOutputFileName(FSpoolFile->fileName());
+        FSpool->setResolution(FPrinter.resolution());
+        FSpool->setPageLayout(FPrinter.pageLayout());
+        FSpool->setColorMode(FPrinter.colorMode());
+        FSpool->setDocName(FPrinter.docName());
+        FSpool->setCreator(FPrinter.creator());
+        return QString();
+    }
+
+    QPrinter &Device() override { return *FSpool; }
+
+    QString WriteFailure() const override { return WriteFailure(QStringLiteral("the disk may be full")); }
+
+    QString Commit() override
+    {
+        const QString reason = Completeness(FSpoolFile->fileName());
+        if (!reason.isEmpty())
+            return WriteFailure(reason);
+        return PrintQueue::Submit(FPrinter, FSpoolFile->fileName());
+    }
+
+private:
+    QString WriteFailure(const QString &reason) const
+    {
+        return QStringLiteral("The job for the printer %1 could not be prepared in %2: %3")
+                .arg(FPrinter.printerName(), QDir::toNativeSeparators(QDir::tempPath()), reason);
+    }
+
+    const QPrinter &FPrinter;
+    std::unique_ptr<QTemporaryFile> FSpoolFile; // removed with the target, printed or not
+    std::unique_ptr<QPrinter> FSpool;
+};
+
 } // namespace
 
 namespace PrintJob {
@@ -117,17 +186,19 @@ TOutcome Run(QPrinter &printer, int first, int last, const TPaintPage &paintPage
              const QString &label)
 {
     TOutcome outcome;
-    std::unique_ptr<TPdfTarget> pdf;
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
-        pdf = std::make_unique<TPdfTarget>(printer);
-        outcome.Error = pdf->Open();
-        if (!outcome.Error.isEmpty())
-            return outcome;
-    }
+    std::unique_ptr<TTarget> target;
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        target = std::make_unique<TPdfTarget>(printer);
+    else
+        target = std::make_unique<TQueueTarget>(printer);
+    outcome.Error = target->Open();
+    if (!outcome.Error.isEmpty())
+        return outcome;
+    QPrinter &device = target->Device();
 
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        outcome.Error = pdf ? pdf->WriteFailure() : QStringLiteral("The printer could not be opened.");
+    if (!painter.begin(&device)) {
+        outcome.Error = target->WriteFailure();
         return outcome;
     }
 
@@ -143,9 +214,8 @@ TOutcome Run(QPrinter &printer, int first, int last, const TPaintPage &paintPage
     sinceEvents.start();
 
     for (int page = first; page <= last; ++page) {
-        if (page > first && !printer.newPage()) {
-            outcome.Error =
-                    pdf ? pdf->WriteFailure() : QStringLiteral("The printer did not take the next page.");
+        if (page > first && !device.newPage()) {
+            outcome.Error = target->WriteFailure();
             break;
         }
         painter.save();
@@ -166,23 +236,17 @@ TOutcome Run(QPrinter &printer, int first, int last, const TPaintPage &paintPage
         }
     }
 
-    if (!outcome.Error.isEmpty() || outcome.Cancelled) {
-        // A print queue drops the job; a PDF file goes with its temporary file.
-        if (!pdf)
-            printer.abort();
-        painter.end();
+    // A cancelled or failed job ends in its temporary file, which goes with
+    // the target: nothing reaches the PDF file or the queue.
+    const bool ended = painter.end();
+    if (!outcome.Error.isEmpty() || outcome.Cancelled)
+        return outcome;
+    if (!ended || device.printerState() == QPrinter::Error) {
+        outcome.Error = target->WriteFailure();
         return outcome;
     }
-    if (!painter.end() || printer.printerState() == QPrinter::Error) {
-        outcome.Error = pdf ? pdf->WriteFailure() : QStringLiteral("The printer reported an error.");
-        return outcome;
-    }
-    if (pdf) {
-        outcome.Error = pdf->Commit();
-        if (!outcome.Error.isEmpty())
-            return outcome;
-    }
-    outcome.Printed = true;
+    outcome.Error = target->Commit();
+    outcome.Printed = outcome.Error.isEmpty();
     return outcome;
 }
 

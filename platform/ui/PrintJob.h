@@ -13,7 +13,9 @@ class QWidget;
 // shows a progress dialog with Cancel, and the windows keep repainting while
 // it prints. Into a PDF file the job is written beside the file and renamed
 // into its place only when complete: a cancelled or failed job leaves the
-// old file as it was and nothing partial.
+// old file as it was and nothing partial. A print queue's job is written to
+// a temporary PDF file and handed to the queue only when complete: a
+// cancelled or failed job sends the queue nothing.
 namespace PrintJob {
 
 struct TOutcome
@@ -28,7 +30,8 @@ struct TOutcome
 using TPaintPage = std::function<void(QPainter &painter, int page)>;
 
 // Prints the pages first to last (1-based, as the painter is told them).
-// The label is the progress dialog's text.
+// The pages measure as the printer's do (its resolution and page layout),
+// whatever the job is painted on. The label is the progress dialog's text.
 TOutcome Run(QPrinter &printer, int first, int last, const TPaintPage &paintPage, QWidget *parent,
              const QString &label);
 

@@ -70,9 +70,9 @@ QString DefaultPdfFolder()
     return home;
 }
 
-bool Edit(QWidget *parent)
+bool Edit(QWidget *parent, const QString &title)
 {
-    return DialogProvider::Current().PrinterSetup(parent, Printer());
+    return DialogProvider::Current().PrinterSetup(parent, Printer(), title);
 }
 
 void Reset()

@@ -27,9 +27,10 @@ void ApplyTo(QPrinter &job);
 // proposes.
 QString DefaultPdfFolder();
 
-// Print setup: the set-up dialog of the dialog provider on the set-up
-// printer; true when the user accepted it.
-bool Edit(QWidget *parent);
+// The set-up dialog of the dialog provider on the set-up printer, titled as
+// the command that opens it (an empty title keeps the dialog's own); true
+// when the user accepted it.
+bool Edit(QWidget *parent, const QString &title = QString());
 
 // Back to a set-up made anew on first use (tests).
 void Reset();

@@ -16,7 +16,9 @@ class QToolButton;
 // paper and the orientation. It works with print queues and PDF output
 // alike. Accepting writes the choices into the printer it was given;
 // cancelling leaves the printer as it was. Its texts are Qt's own, so that
-// they follow Qt's translation for the user's language.
+// they follow Qt's translation for the user's language; its own title is
+// "Page setup", as the print preview's button that opens it reads, and
+// whoever opens it from a menu titles it as the menu item.
 class TPrintSetupDialog : public QDialog
 {
     Q_OBJECT

@@ -33,9 +33,9 @@ bool TScriptedDialogProvider::SaveFile(QWidget *, TFileDialogOptions &options)
     return ChooseFile(TKind::SaveFile, options);
 }
 
-bool TScriptedDialogProvider::PrinterSetup(QWidget *, QPrinter &)
+bool TScriptedDialogProvider::PrinterSetup(QWidget *, QPrinter &, const QString &title)
 {
-    FQuestions.append(TQuestion{TKind::PrinterSetup, {}, {}, 0, {}});
+    FQuestions.append(TQuestion{TKind::PrinterSetup, {}, title, 0, {}});
     return !FPrinterAnswers.isEmpty() && FPrinterAnswers.dequeue();
 }
 

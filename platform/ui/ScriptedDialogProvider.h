@@ -48,7 +48,7 @@ public:
     int MessageBox(QWidget *parent, const QString &text, const QString &caption, int flags) override;
     bool OpenFile(QWidget *parent, TFileDialogOptions &options) override;
     bool SaveFile(QWidget *parent, TFileDialogOptions &options) override;
-    bool PrinterSetup(QWidget *parent, QPrinter &printer) override;
+    bool PrinterSetup(QWidget *parent, QPrinter &printer, const QString &title) override;
     bool PrintDialog(QWidget *parent, QPrinter &printer, int pages, const QString &title) override;
 
 private:

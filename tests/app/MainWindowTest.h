@@ -20,6 +20,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -203,6 +204,16 @@ protected:
     }
 
     QAction *Action(const char *name) { return Component<QAction>(name); }
+
+    // The item of the Language menu with that caption; null without one.
+    QAction *LanguageItem(const QString &caption)
+    {
+        for (QAction *item : Component<QMenu>("mniLanguage")->actions()) {
+            if (item->text() == caption)
+                return item;
+        }
+        return nullptr;
+    }
 
     // The text of status panel 0.
     QString StatusText() { return Component<TStatusBar>("StatusBar")->PanelText(0); }

@@ -147,11 +147,7 @@ TEST_F(Program, MeasureSaveOpenExportPrintTranslateAndClose)
     EXPECT_TRUE(printed.read(4) == "%PDF");
 
     // Chinese, at once and recorded.
-    QAction *chinese = nullptr;
-    for (QAction *item : Component<QMenu>("mniLanguage")->actions()) {
-        if (item->text() == QStringLiteral("简体中文 Simplified Chinese"))
-            chinese = item;
-    }
+    QAction *chinese = LanguageItem(QStringLiteral("简体中文 Simplified Chinese"));
     ASSERT_NE(chinese, nullptr);
     chinese->trigger();
     EXPECT_EQ(Component<QMenu>("mniFile")->title(), QStringLiteral("文件(&F)"));

@@ -437,6 +437,22 @@ TEST_F(Actions, PrintSetupAsksThePrinterSetUp)
     EXPECT_EQ(dialogs->LastQuestion().kind, TScriptedDialogProvider::TKind::PrinterSetup);
 }
 
+// The set-up dialog reads as the menu item that opened it, in the language
+// chosen, without the item's accelerator.
+TEST_F(Actions, PrintSetupDialogIsTitledAsItsMenuItem)
+{
+    WriteLanguage(QStringLiteral("chinese"), "[TfrmMain]\nactPrintSetup.Caption=打印设置(&T)\n");
+    Action("actPrintSetup")->trigger();
+    EXPECT_EQ(dialogs->LastQuestion().caption, QStringLiteral("Print setup"));
+
+    QAction *chinese = LanguageItem(QStringLiteral("简体中文 Simplified Chinese"));
+    ASSERT_NE(chinese, nullptr);
+    chinese->trigger();
+    Action("actPrintSetup")->trigger();
+    EXPECT_EQ(dialogs->LastQuestion().kind, TScriptedDialogProvider::TKind::PrinterSetup);
+    EXPECT_EQ(dialogs->LastQuestion().caption, QStringLiteral("打印设置"));
+}
+
 // What Print setup chooses stays in the process's set-up that every print
 // job starts from.
 TEST_F(Actions, PrintSetupEditsTheSetUpThatPrintJobsStartFrom)
@@ -445,7 +461,7 @@ TEST_F(Actions, PrintSetupEditsTheSetUpThatPrintJobsStartFrom)
     struct TLandscapeChooser : TScriptedDialogProvider
     {
         QPrinter *Edited = nullptr;
-        bool PrinterSetup(QWidget *, QPrinter &printer) override
+        bool PrinterSetup(QWidget *, QPrinter &printer, const QString &) override
         {
             Edited = &printer;
             printer.setPageOrientation(QPageLayout::Landscape);

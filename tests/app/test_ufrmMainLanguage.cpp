@@ -21,15 +21,6 @@ protected:
             captions.append(item->isSeparator() ? QStringLiteral("-") : item->text());
         return captions;
     }
-
-    QAction *Item(const QString &caption)
-    {
-        for (QAction *item : Menu()->actions()) {
-            if (item->text() == caption)
-                return item;
-        }
-        return nullptr;
-    }
 };
 
 TEST_F(LanguageMenu, OneRadioItemPerLanguageFileAfterTheDefault)
@@ -58,7 +49,7 @@ TEST_F(LanguageMenu, ChoosingALanguageTranslatesAndRecordsItAtOnce)
 {
     WriteLanguage(QStringLiteral("chinese"), kChinese);
     OpenTestModule(QStringLiteral("a"));
-    Item(QStringLiteral("简体中文 Simplified Chinese"))->trigger();
+    LanguageItem(QStringLiteral("简体中文 Simplified Chinese"))->trigger();
     EXPECT_EQ(ufrmBusiness::CurrentLanguage(), QStringLiteral("chinese"));
     EXPECT_EQ(Component<QMenu>("mniFile")->title(), QStringLiteral("文件(&F)"));
     EXPECT_EQ(Action("actOpen")->text(), QStringLiteral("打开(&O)"));
@@ -71,7 +62,7 @@ TEST_F(LanguageMenu, ClickingTheCurrentLanguageOnlyRemovesItsTick)
     WriteLanguage(QStringLiteral("chinese"), kChinese);
     PutConfig("[Config]\nlanguage=chinese\n");
     TfrmBusiness::InitializeClass();
-    QAction *item = Item(QStringLiteral("简体中文 Simplified Chinese"));
+    QAction *item = LanguageItem(QStringLiteral("简体中文 Simplified Chinese"));
     ASSERT_TRUE(item->isChecked());
     item->trigger();
     EXPECT_FALSE(item->isChecked());
@@ -106,7 +97,7 @@ TEST_F(LanguageMenu, LanguageFileCaptionIsMatchedExactlyButTickedIgnoringCase)
     WriteLanguage(QStringLiteral("Chinese"), kChinese);
     PutConfig("[Config]\nlanguage=Chinese\n");
     TfrmBusiness::InitializeClass();
-    QAction *item = Item(QStringLiteral("Chinese"));
+    QAction *item = LanguageItem(QStringLiteral("Chinese"));
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(item->isChecked());
 }
@@ -191,7 +182,7 @@ TEST_F(LanguageMenu, SwitchingLanguageLeavesTabCaptionsAsTheyOpened)
 {
     WriteLanguage(QStringLiteral("chinese"), "[TfrmTestModule]\nCaption=测试\n");
     OpenTestModule(QStringLiteral("a"));
-    Item(QStringLiteral("简体中文 Simplified Chinese"))->trigger();
+    LanguageItem(QStringLiteral("简体中文 Simplified Chinese"))->trigger();
     TModule *module = Main()->GetModule(QStringLiteral("a"));
     EXPECT_EQ(module->Module()->Caption(), QStringLiteral("测试"));
     EXPECT_EQ(module->Title(), QStringLiteral("Test module"));

@@ -75,6 +75,14 @@ protected:
     // The message texts asked so far.
     QStringList Messages() const { return dialogs->MessageTexts(); }
 
+    // Rows of the same reading, appended one by one as the live window does.
+    void AddRows(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            view->AppendData(QStringLiteral("m/s"), QStringLiteral("VEL"), QStringLiteral("m2"),
+                             QStringLiteral("21.5"), QStringLiteral("\u00B0C"), 2.35);
+    }
+
     // Readings of one a second, written as an "ane" file.
     QString ReadingsFile(const QString &name, int count)
     {

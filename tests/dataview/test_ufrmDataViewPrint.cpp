@@ -27,13 +27,6 @@ protected:
         DataViewTest::TearDown();
     }
 
-    void AddRows(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            view->AppendData(QStringLiteral("m/s"), QStringLiteral("VEL"), QStringLiteral("m2"),
-                             QStringLiteral("21.5"), QStringLiteral("\u00B0C"), 2.35);
-    }
-
     // PrintData, with `use` run on its preview once it is open; the preview
     // is closed afterwards unless `use` closed it.
     bool PrintWithPreview(const std::function<void(TGridPreview *)> &use)

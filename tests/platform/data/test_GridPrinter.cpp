@@ -307,6 +307,40 @@ TEST_F(GridPrinting, PreviewControlsAndKeys)
     EXPECT_EQ(preview.result(), QDialog::Rejected);
 }
 
+// A number typed into the zoom box is that percentage, typed key by key as
+// a user does: the box must not complete "5" to one of its levels ("50%").
+TEST_F(GridPrinting, ZoomTypedIntoTheZoomBoxIsThatPercentage)
+{
+    model.SetRows(1000);
+    TGridPreview preview(&printer);
+    preview.show();
+    preview.activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return preview.isActiveWindow(); }));
+    QLineEdit *zoom = preview.findChild<QComboBox *>(QStringLiteral("ZoomBox"))->lineEdit();
+    const double perCent = preview.logicalDpiX() / 96.0 / 100.0;
+    const struct
+    {
+        const char *typed;
+        double percent;
+    } cases[] = {{"5", 5},        {"7", 7},       {"12", 12}, {"150", 150},
+                 {"37.5%", 37.5}, {"1000", 1000}, {"2", 5}}; // the preview zooms out no further than 5 %
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        zoom->setFocus();
+        zoom->selectAll();
+        for (const QChar ch : QString::fromLatin1(c.typed)) {
+            QKeyEvent down(QEvent::KeyPress, ch.unicode(), Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(zoom, &down);
+            QKeyEvent up(QEvent::KeyRelease, ch.unicode(), Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(zoom, &up);
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(zoom, &enter);
+        EXPECT_EQ(preview.Fit(), TGridPreview::TFit::None);
+        EXPECT_DOUBLE_EQ(preview.Zoom(), c.percent * perCent);
+    }
+}
+
 TEST_F(GridPrinting, PageRangeAndCopiesArePrintedInOrder)
 {
     model.SetRows(300);
@@ -384,6 +418,8 @@ TEST_F(GridPrinting, PreviewStartsFromThePrinterSetUp)
     PrintSetup::Printer().setPageOrientation(QPageLayout::Landscape);
     portrait.findChild<QAction *>(QStringLiteral("actPageSetup"))->trigger();
     EXPECT_EQ(dialogs->LastQuestion().kind, TScriptedDialogProvider::TKind::PrinterSetup);
+    // Opened by the preview's own button, the dialog keeps its own title.
+    EXPECT_EQ(dialogs->LastQuestion().caption, QString());
     EXPECT_EQ(portrait.Printer().pageLayout().orientation(), QPageLayout::Landscape);
     EXPECT_EQ(portrait.PageCount(), landscape.PageCount());
 }

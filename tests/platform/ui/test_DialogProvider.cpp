@@ -21,7 +21,7 @@ TEST(DialogProvider, ScriptedProviderRecordsQuestionsAndGivesPreparedAnswers)
     EXPECT_TRUE(DialogProvider::Current().SaveFile(nullptr, options));
     EXPECT_EQ(options.fileName, QStringLiteral("/tmp/readings.ane"));
     QPrinter printer;
-    EXPECT_TRUE(DialogProvider::Current().PrinterSetup(nullptr, printer));
+    EXPECT_TRUE(DialogProvider::Current().PrinterSetup(nullptr, printer, QStringLiteral("Print setup")));
     dialogs->AnswerPrintToFile(QStringLiteral("/tmp/report.pdf"));
     EXPECT_TRUE(DialogProvider::Current().PrintDialog(nullptr, printer, 7, QStringLiteral("Print")));
     EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
@@ -37,6 +37,7 @@ TEST(DialogProvider, ScriptedProviderRecordsQuestionsAndGivesPreparedAnswers)
     EXPECT_EQ(box.caption, QStringLiteral("Info"));
     EXPECT_EQ(box.flags, 36);
     EXPECT_EQ(dialogs->Questions().at(1).options.filter, QStringLiteral("*.ane|*.ane"));
+    EXPECT_EQ(dialogs->Questions().at(2).caption, QStringLiteral("Print setup"));
 }
 
 struct UnansweredCase

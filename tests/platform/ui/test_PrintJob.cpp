@@ -1,4 +1,5 @@
 #include "FileSizeLimit.h"
+#include "NumberedPages.h"
 #include "PdfFile.h"
 #include "PrintJob.h"
 
@@ -35,14 +36,7 @@ protected:
     {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(fileName);
-        return PrintJob::Run(
-                printer, 1, pages,
-                [&](QPainter &painter, int page) {
-                    painter.drawText(100, 100, QStringLiteral("page %1").arg(page));
-                    if (paint)
-                        paint(painter, page);
-                },
-                &parent, QStringLiteral("Printing"));
+        return PrintNumberedPages(printer, pages, &parent, paint);
     }
 
     QTemporaryDir dir;

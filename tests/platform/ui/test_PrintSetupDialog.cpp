@@ -1,7 +1,9 @@
+#include "DialogProvider.h"
 #include "PrintSetup.h"
 #include "PrintSetupDialog.h"
 #include "ScriptedDialogProvider.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -144,6 +147,30 @@ TEST(PrintSetupDialog, WithoutAPrintQueueThePdfFileIsChosen)
               QDir(PrintSetup::DefaultPdfFolder()).filePath(QStringLiteral("print.pdf")));
     EXPECT_TRUE(dialog.btnsOkCancel->button(QDialogButtonBox::Ok)->isEnabled());
     PrintSetup::Reset();
+}
+
+// The interactive provider's set-up dialog carries the title it is asked for
+// (Print setup names it after its menu item), else its own.
+TEST_F(PrintSetupDialogTest, InteractiveProviderTitlesTheDialogAsAsked)
+{
+    const std::unique_ptr<IDialogProvider> interactive = DialogProvider::CreateDefault();
+    const struct
+    {
+        QString asked;
+        QString shown;
+    } cases[] = {{QStringLiteral("Print setup"), QStringLiteral("Print setup")},
+                 {QString(), QStringLiteral("Page setup")}};
+    for (const auto &c : cases) {
+        QString title;
+        QTimer::singleShot(0, [&] {
+            if (auto *dialog = qobject_cast<TPrintSetupDialog *>(QApplication::activeModalWidget())) {
+                title = dialog->windowTitle();
+                dialog->reject();
+            }
+        });
+        EXPECT_FALSE(interactive->PrinterSetup(nullptr, FPrinter, c.asked));
+        EXPECT_EQ(title, c.shown);
+    }
 }
 
 } // namespace

@@ -1,0 +1,108 @@
+#include "PrintQueue.h"
+
+#include <QFile>
+#include <QPrintEngine>
+#include <QPrinter>
+#include <QStringList>
+
+#include <cups/cups.h>
+
+namespace {
+
+// Qt's print dialog leaves the CUPS options it set (pages per sheet, banner
+// pages, the advanced options of the queue's driver) on the printer's print
+// engine, as name and value pairs under this engine property.
+const auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// A job's CUPS options, freed with it.
+class TOptions
+{
+public:
+    TOptions() = default;
+    ~TOptions() { cupsFreeOptions(FCount, FOptions); }
+    TOptions(const TOptions &) = delete;
+    TOptions &operator=(const TOptions &) = delete;
+
+    // A later value of the same name replaces the earlier one.
+    void Set(const QString &name, const QString &value)
+    {
+        FCount = cupsAddOption(name.toUtf8().constData(), value.toUtf8().constData(), FCount, &FOptions);
+    }
+
+    int Count() const { return FCount; }
+    cups_option_t *Options() const { return FOptions; }
+
+private:
+    int FCount = 0;
+    cups_option_t *FOptions = nullptr;
+};
+
+QString Sides(const QPrinter &printer)
+{
+    switch (printer.duplex()) {
+    case QPrinter::DuplexNone:
+        return QStringLiteral("one-sided");
+    case QPrinter::DuplexAuto:
+        // Bound along the left edge of the pages as they are read, which
+        // CUPS calls the short edge for landscape pages.
+        return printer.pageLayout().orientation() == QPageLayout::Landscape
+                       ? QStringLiteral("two-sided-short-edge")
+                       : QStringLiteral("two-sided-long-edge");
+    case QPrinter::DuplexLongSide:
+        return QStringLiteral("two-sided-long-edge");
+    case QPrinter::DuplexShortSide:
+        return QStringLiteral("two-sided-short-edge");
+    }
+    return QString();
+}
+
+void SetJobOptions(const QPrinter &printer, TOptions &options)
+{
+    const QPageLayout page = printer.pageLayout();
+    // The file's pages are already laid out on that paper in that
+    // orientation; the queue is told both so that it feeds the paper and
+    // turns the pages onto it rather than fitting them to its own default.
+    options.Set(QStringLiteral("media"), page.pageSize().key());
+    options.Set(QStringLiteral("orientation-requested"),
+                page.orientation() == QPageLayout::Landscape ? QStringLiteral("4") : QStringLiteral("3"));
+    if (printer.copyCount() > 1) {
+        options.Set(QStringLiteral("copies"), QString::number(printer.copyCount()));
+        options.Set(QStringLiteral("collate"),
+                    printer.collateCopies() ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+    options.Set(QStringLiteral("sides"), Sides(printer));
+    // Colour is the queue's own default unless grey was asked for: a colour
+    // printer set-up is what Qt starts with, not a choice of the user.
+    if (printer.colorMode() == QPrinter::GrayScale)
+        options.Set(QStringLiteral("print-color-mode"), QStringLiteral("monochrome"));
+
+    const QPrintEngine *engine = printer.printEngine();
+    const QStringList dialogOptions = engine ? engine->property(kCupsOptions).toStringList() : QStringList();
+    for (qsizetype i = 0; i + 1 < dialogOptions.size(); i += 2)
+        options.Set(dialogOptions.at(i), dialogOptions.at(i + 1));
+}
+
+} // namespace
+
+namespace PrintQueue {
+
+QString Submit(const QPrinter &printer, const QString &pdfFile)
+{
+    // "queue/instance" names a saved set of options of the queue; CUPS takes
+    // jobs by the queue's own name.
+    const QString queue = printer.printerName().section(u'/', 0, 0);
+    if (queue.isEmpty())
+        return QStringLiteral("No printer was chosen.");
+    TOptions options;
+    SetJobOptions(printer, options);
+    const int job = cupsPrintFile2(
+            CUPS_HTTP_DEFAULT, queue.toLocal8Bit().constData(), QFile::encodeName(pdfFile).constData(),
+            printer.docName().toUtf8().constData(), options.Count(), options.Options());
+    if (job == 0) {
+        return QStringLiteral("The printer %1 did not take the job: %2")
+                .arg(queue, QString::fromUtf8(cupsLastErrorString()));
+    }
+    return QString();
+}
+
+} // namespace PrintQueue

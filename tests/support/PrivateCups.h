@@ -1,0 +1,236 @@
+#pragma once
+
+#include "EventLoop.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cups/cups.h>
+
+// A CUPS scheduler of the test's own: cupsd on a socket in a temporary
+// folder, with one print queue that writes each job into a file, as the
+// generic PDF printer driver makes it (a PDF file behind a PJL header). The
+// program is pointed at it through CUPS_SERVER; libcups and Qt read that when
+// they first ask for printers, so make this before anything makes a QPrinter.
+// Temporary files of the program go to a folder of its own (TMPDIR), so that
+// a test sees what a job leaves behind. A missing cupsd fails the test: CI
+// installs it (scripts/install-deps.sh).
+class TPrivateCups
+{
+public:
+    struct TJob
+    {
+        int Id = 0;
+        QString Title;
+        ipp_jstate_t State = IPP_JSTATE_PENDING;
+    };
+
+    // What the queue wrote for the last job: the PJL header before the PDF
+    // file, and the PDF file taken out of it.
+    struct TOutput
+    {
+        QByteArray Header;
+        QString PdfFile; // '' when the queue wrote nothing
+    };
+
+    static QString Queue() { return QStringLiteral("Quorvel"); }
+
+    TPrivateCups()
+    {
+        FOldServer = qgetenv("CUPS_SERVER");
+        FOldTmpDir = qgetenv("TMPDIR");
+        FError = Start();
+    }
+
+    ~TPrivateCups()
+    {
+        if (FCupsd.state() != QProcess::NotRunning) {
+            FCupsd.terminate();
+            if (!FCupsd.waitForFinished(10000))
+                FCupsd.kill();
+            FCupsd.waitForFinished(10000);
+        }
+        Restore("CUPS_SERVER", FOldServer);
+        Restore("TMPDIR", FOldTmpDir);
+        cupsSetServer(nullptr);
+    }
+
+    TPrivateCups(const TPrivateCups &) = delete;
+    TPrivateCups &operator=(const TPrivateCups &) = delete;
+
+    // Why the scheduler or its queue could not be made; '' when they run.
+    const QString &Error() const { return FError; }
+
+    // Every job the queue has had, finished or not.
+    QList<TJob> Jobs() const
+    {
+        cups_job_t *jobs = nullptr;
+        const int count =
+                cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, Queue().toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+        QList<TJob> result;
+        for (int i = 0; i < count; ++i)
+            result.append({jobs[i].id, QString::fromUtf8(jobs[i].title), jobs[i].state});
+        cupsFreeJobs(count, jobs);
+        return result;
+    }
+
+    // Waits until the queue has had that many jobs and finished them all.
+    bool WaitForFinishedJobs(int count) const
+    {
+        return WaitFor(
+                [&] {
+                    const QList<TJob> jobs = Jobs();
+                    if (jobs.size() < count)
+                        return false;
+                    for (const TJob &job : jobs) {
+                        if (job.State < IPP_JSTATE_CANCELED)
+                            return false;
+                    }
+                    return true;
+                },
+                60000);
+    }
+
+    QString OutputFile() const { return FDir.filePath(QStringLiteral("out/job.out")); }
+
+    TOutput Output() const
+    {
+        TOutput output;
+        QFile file(OutputFile());
+        if (!file.open(QIODevice::ReadOnly))
+            return output;
+        const QByteArray content = file.readAll();
+        const qsizetype start = content.indexOf("%PDF-");
+        const qsizetype end = content.lastIndexOf("%%EOF");
+        if (start < 0 || end < start)
+            return output;
+        output.Header = content.left(start);
+        output.PdfFile = FDir.filePath(QStringLiteral("job.pdf"));
+        QFile pdf(output.PdfFile);
+        if (!pdf.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            pdf.write(content.mid(start, end - start + 5) + '\n') < 0)
+            output.PdfFile.clear();
+        return output;
+    }
+
+    // The program's temporary files.
+    QStringList ProgramTemporaryFiles() const
+    {
+        return QDir(ProgramTmpDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    // Runs a CUPS client program (cupsreject, lpadmin, ...) on this
+    // scheduler; its error output, '' when it succeeded.
+    QString Run(const QString &program, const QStringList &arguments) const
+    {
+        const QString path = Program(program);
+        if (path.isEmpty())
+            return program + QStringLiteral(" is missing: run scripts/install-deps.sh");
+        QProcess process;
+        process.start(path, arguments);
+        if (!process.waitForFinished(60000))
+            return program + QStringLiteral(" did not finish");
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            return program + QStringLiteral(": ") + QString::fromLocal8Bit(process.readAllStandardError());
+        return QString();
+    }
+
+private:
+    static QString Program(const QString &name)
+    {
+        return QStandardPaths::findExecutable(
+                name, {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"), QStringLiteral("/sbin")});
+    }
+
+    static void Restore(const char *name, const QByteArray &value)
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+
+    QString ProgramTmpDir() const { return FDir.filePath(QStringLiteral("program-tmp")); }
+
+    static bool Write(const QString &path, const QString &text)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0;
+    }
+
+    QString Start()
+    {
+        if (!FDir.isValid())
+            return QStringLiteral("no temporary folder");
+        const QString cupsd = Program(QStringLiteral("cupsd"));
+        if (cupsd.isEmpty())
+            return QStringLiteral("cupsd is missing: run scripts/install-deps.sh");
+        const QString ppd = QStringLiteral("/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd");
+        if (!QFileInfo::exists(ppd))
+            return ppd + QStringLiteral(" is missing: run scripts/install-deps.sh");
+
+        // Run as root, cupsd runs its filters as another user, who must reach
+        // the folder, write the output and its temporary files.
+        const QDir dir(FDir.path());
+        for (const char *sub : {"spool", "tmp", "cache", "state", "log", "out", "program-tmp"})
+            dir.mkpath(QLatin1String(sub));
+        const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                          QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        const auto everyone = open | QFile::WriteGroup | QFile::WriteOther;
+        QFile::setPermissions(FDir.path(), open);
+        QFile::setPermissions(dir.filePath(QStringLiteral("out")), everyone);
+        QFile::setPermissions(dir.filePath(QStringLiteral("tmp")), everyone);
+
+        const QString socket = dir.filePath(QStringLiteral("cups.sock"));
+        const QString policy = QStringLiteral("Order allow,deny\nAllow all\n");
+        if (!Write(dir.filePath(QStringLiteral("cupsd.conf")),
+                   QStringLiteral("Listen %1\nLogLevel warn\nWebInterface No\nBrowsing No\n"
+                                  "DefaultAuthType None\n<Location />\n%2</Location>\n"
+                                  "<Location /admin>\n%2</Location>\n"
+                                  "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n")
+                           .arg(socket, policy)) ||
+            !Write(dir.filePath(QStringLiteral("cups-files.conf")),
+                   QStringLiteral("ServerRoot %1\nRequestRoot %1/spool\nTempDir %1/tmp\nCacheDir %1/cache\n"
+                                  "StateDir %1/state\nAccessLog %1/log/access_log\n"
+                                  "ErrorLog %1/log/error_log\nPageLog %1/log/page_log\n"
+                                  "FileDevice Yes\nPrintcap /dev/null\n")
+                           .arg(FDir.path())))
+            return QStringLiteral("the scheduler's settings could not be written");
+
+        FCupsd.setProcessChannelMode(QProcess::MergedChannels);
+        FCupsd.start(cupsd,
+                     {QStringLiteral("-f"), QStringLiteral("-c"), dir.filePath(QStringLiteral("cupsd.conf")),
+                      QStringLiteral("-s"), dir.filePath(QStringLiteral("cups-files.conf"))});
+        if (!FCupsd.waitForStarted(10000))
+            return QStringLiteral("cupsd did not start: ") + FCupsd.errorString();
+        const bool listening = WaitFor(
+                [&] { return QFileInfo::exists(socket) || FCupsd.state() == QProcess::NotRunning; }, 30000);
+        if (!listening || FCupsd.state() == QProcess::NotRunning)
+            return QStringLiteral("cupsd did not listen: ") + QString::fromLocal8Bit(FCupsd.readAll());
+
+        qputenv("CUPS_SERVER", QFile::encodeName(socket));
+        // libcups keeps the server it asked first.
+        cupsSetServer(nullptr);
+        const QString added = Run(QStringLiteral("lpadmin"),
+                                  {QStringLiteral("-p"), Queue(), QStringLiteral("-E"), QStringLiteral("-v"),
+                                   QStringLiteral("file://") + OutputFile(), QStringLiteral("-P"), ppd});
+        if (!added.isEmpty())
+            return added;
+        qputenv("TMPDIR", QFile::encodeName(ProgramTmpDir()));
+        return QString();
+    }
+
+    QTemporaryDir FDir;
+    QProcess FCupsd;
+    QByteArray FOldServer;
+    QByteArray FOldTmpDir;
+    QString FError;
+};
