@@ -1,5 +1,6 @@
 #include "uAneFile.h"
 
+#include "Utf8Text.h"
 #include "uCommon.h"
 #include "uPublic.h"
 
@@ -7,36 +8,6 @@
 #include <cmath>
 
 namespace {
-
-// UTF-8 of a text as QString::toUtf8 makes it (an unpaired surrogate gives
-// '?'); `out` has room for three bytes per code unit.
-char *WriteUtf8(QStringView text, char *out)
-{
-    const char16_t *p = text.utf16();
-    const char16_t *const end = p + text.size();
-    while (p != end) {
-        const char16_t c = *p++;
-        if (c < 0x80) {
-            *out++ = static_cast<char>(c);
-        } else if (c < 0x800) {
-            *out++ = static_cast<char>(0xC0 | (c >> 6));
-            *out++ = static_cast<char>(0x80 | (c & 0x3F));
-        } else if (!QChar::isSurrogate(c)) {
-            *out++ = static_cast<char>(0xE0 | (c >> 12));
-            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *out++ = static_cast<char>(0x80 | (c & 0x3F));
-        } else if (QChar::isHighSurrogate(c) && p != end && QChar::isLowSurrogate(*p)) {
-            const char32_t u = QChar::surrogateToUcs4(c, *p++);
-            *out++ = static_cast<char>(0xF0 | (u >> 18));
-            *out++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-            *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            *out++ = static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            *out++ = '?';
-        }
-    }
-    return out;
-}
 
 // True when the separators turn the standard text of a number into itself:
 // a one-character decimal separator (or none) that is no digit, sign or
@@ -162,7 +133,7 @@ void AppendLine(QByteArray &out, const TAneFields &fields)
     // Room for the longest UTF-8 the fields can give, then written in place.
     qsizetype room = FieldCount + 1;
     for (const QStringView field : fields)
-        room += 3 * field.size();
+        room += Utf8Text::MaxBytesPerUnit * field.size();
     const qsizetype start = out.size();
     if (out.capacity() - start < room)
         out.reserve(qMax(2 * out.capacity(), start + room));
@@ -171,7 +142,7 @@ void AppendLine(QByteArray &out, const TAneFields &fields)
     for (int k = 0; k < FieldCount; ++k) {
         if (k > 0)
             *p++ = ',';
-        p = WriteUtf8(fields[static_cast<std::size_t>(k)], p);
+        p = Utf8Text::Write(fields[static_cast<std::size_t>(k)], p);
     }
     *p++ = '\r';
     *p++ = '\n';
