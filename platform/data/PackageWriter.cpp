@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "FileTarget.h"
 #include "PackageCheck.h"
+#include "Utf8Text.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
-
 
 #include <cerrno>
 #include <climits>
@@ -26,20 +26,6 @@ QString SystemError()
 }
 
 } // namespace
-
-const QByteArray &TUtf8Texts::Of(int column, const QString &text)
-{
-    if (static_cast<std::size_t>(column) >= FColumns.size())
-        FColumns.resize(static_cast<std::size_t>(column) + 1);
-    TColumnText &last = FColumns[static_cast<std::size_t>(column)];
-    // Shared texts are known by their data; others are compared.
-    if (text.constData() != last.Text.constData() || text.size() != last.Text.size()) {
-        if (text != last.Text || last.Utf8.isNull())
-            last.Utf8 = text.toUtf8();
-        last.Text = text;
-    }
-    return last.Utf8;
-}
 
 TPackageWriter::TPackageWriter(const QString &fileName) : FFileName(fileName)
 {
@@ -147,7 +133,9 @@ bool TPackageWriter::WriteCell(int row, int column, const char *utf8, const TCel
 
 bool TPackageWriter::WriteCell(int row, int column, const TSheetCell &cell)
 {
-    return WriteCell(row, column, FTexts.Of(column, cell.Text).constData(), TCellLook::Of(cell));
+    FUtf8.resize(static_cast<std::size_t>(cell.Text.size()) * Utf8Text::MaxBytesPerUnit + 1);
+    *Utf8Text::Write(cell.Text, FUtf8.data()) = '\0';
+    return WriteCell(row, column, FUtf8.data(), TCellLook::Of(cell));
 }
 
 QString TPackageWriter::Close()

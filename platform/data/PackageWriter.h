@@ -27,24 +27,6 @@ struct TCellLook
     bool Plain() const { return Borders == 0 && !Bold && !Filled; }
 };
 
-// Texts in UTF-8, ended by a NUL, as libxlsxwriter takes them. A column
-// mostly repeats its text from the row before, so each column keeps its last
-// text encoded.
-class TUtf8Texts
-{
-public:
-    // Valid until the column's next text.
-    const QByteArray &Of(int column, const QString &text);
-
-private:
-    struct TColumnText
-    {
-        QString Text;
-        QByteArray Utf8;
-    };
-    std::vector<TColumnText> FColumns;
-};
-
 // Writes sheets of cells into an Office Open XML package with libxlsxwriter.
 // The package is made beside the file and put in its place only once it is
 // complete, looked into and synced: on any failure an existing file stays as
@@ -86,5 +68,5 @@ private:
     std::map<TFormatKey, lxw_format *> FFormats;
     TFormatKey FLastKey;
     lxw_format *FLastFormat = nullptr;
-    TUtf8Texts FTexts;
+    std::vector<char> FUtf8; // a cell's text on its way to the library
 };

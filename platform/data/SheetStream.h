@@ -47,11 +47,24 @@ private:
             TCellLook Look;
         };
         std::vector<TCell> Cells;
-        std::vector<char> Texts;
+        // Starts with the empty text, which cells without a text share.
+        std::vector<char> Texts = std::vector<char>(1, '\0');
         int Rows = 0;
+    };
+    // A cell of the row being filled. Its text goes into the batch's Texts
+    // in UTF-8 as it is set (so that no text is shared with the writer's
+    // thread and no QString is kept per cell); Cell.Text holds it only once
+    // it is read back.
+    struct TRowCell
+    {
+        TSheetCell Cell;
+        std::size_t Text = 0; // where its text starts in the batch's Texts; 0 for none
+        std::size_t Size = 0;
+        bool Read = false; // Cell.Text holds the text
     };
 
     TSheetCell &Touch(int column, int row) override;
+    void StoreText(int column, int row, const QString &kept) override;
     // The row being filled joins the batch.
     void Seal();
     // The batch goes to the writer.
@@ -66,8 +79,7 @@ private:
 
     std::unique_ptr<TPackageWriter> FWriter;
     int FRowNumber = -1;
-    std::vector<TSheetCell> FRow;
-    TUtf8Texts FTexts;
+    mutable std::vector<TRowCell> FRow;
     TBatch FBatch;
     std::mutex FMutex;
     std::condition_variable FChanged;
