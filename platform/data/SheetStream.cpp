@@ -7,26 +7,18 @@
 
 namespace {
 
-// Rows handed to the writer at once, and batches that may wait for it: the
-// filling side stays a little ahead of the writer and no further.
-constexpr std::size_t kBatchRows = 256;
-constexpr std::size_t kQueuedBatches = 8;
+// Rows the writer takes at once.
+constexpr int kBatchRows = 256;
 
 } // namespace
 
 TSheetStream::TSheetStream(const QString &fileName) : FWriter(std::make_unique<TPackageWriter>(fileName))
 {
     FWriter->AddSheet();
-    FThread = std::thread([this] { Write(); });
 }
 
-TSheetStream::~TSheetStream()
-{
-    if (FThread.joinable()) {
-        FFailed = true; // what is left is not written
-        Finish(false);
-    }
-}
+// A sheet not committed is dropped with its writer.
+TSheetStream::~TSheetStream() = default;
 
 const TSheetCell *TSheetStream::Cell(int column, int row) const
 {
@@ -49,8 +41,8 @@ TSheetCell &TSheetStream::Touch(int column, int row)
         throw Exception(QStringLiteral("A row already written cannot change"));
     if (row > FRowNumber) {
         Seal();
-        if (FBatch.Rows >= static_cast<int>(kBatchRows))
-            HandOver();
+        if (FBatch.Rows >= kBatchRows)
+            WriteBatch();
         FRowNumber = row;
     }
     if (static_cast<std::size_t>(column) >= FRow.size())
@@ -102,95 +94,21 @@ void TSheetStream::Seal()
     ++FBatch.Rows;
 }
 
-void TSheetStream::HandOver()
+void TSheetStream::WriteBatch()
 {
-    if (FFailed) {
-        Finish(false);
-        FWriter->Commit(); // throws the writer's failure
-    }
-    if (FBatch.Rows == 0)
-        return;
-    std::unique_lock<std::mutex> lock(FMutex);
-    FChanged.wait(lock, [this] { return FQueue.size() < kQueuedBatches || FFailed; });
-    FQueue.push_back(std::move(FBatch));
-    // A batch the writer is done with comes back with its room, so that
-    // rows are not allocated anew on one thread and freed on the other.
-    if (FSpare.empty()) {
-        FBatch = TBatch();
-    } else {
-        FBatch = std::move(FSpare.back());
-        FSpare.pop_back();
-    }
-    lock.unlock();
-    FChanged.notify_all();
-}
-
-void TSheetStream::Write()
-{
-    // Once for the thread's whole run, not for each cell.
     const TCNumericLocale numbers;
-    for (;;) {
-        TBatch batch;
-        {
-            std::unique_lock<std::mutex> lock(FMutex);
-            FChanged.wait(lock, [this] { return !FQueue.empty() || FEnd; });
-            if (FQueue.empty()) {
-                const bool commit = FCommit;
-                lock.unlock();
-                if (commit)
-                    PutInPlace();
-                return;
-            }
-            batch = std::move(FQueue.front());
-            FQueue.pop_front();
-        }
-        FChanged.notify_all();
-        if (FFailed)
-            continue; // dropped: the sheet is lost already
-        for (const TBatch::TCell &cell : batch.Cells) {
-            if (!FWriter->WriteCell(cell.Row, cell.Column, batch.Texts.data() + cell.Text, cell.Look)) {
-                FFailed = true;
-                FChanged.notify_all();
-                break;
-            }
-        }
-        batch.Cells.clear();
-        batch.Texts.resize(1); // the empty text stays
-        batch.Rows = 0;
-        const std::lock_guard<std::mutex> lock(FMutex);
-        FSpare.push_back(std::move(batch));
+    for (const TBatch::TCell &cell : FBatch.Cells) {
+        if (!FWriter->WriteCell(cell.Row, cell.Column, FBatch.Texts.data() + cell.Text, cell.Look))
+            FWriter->Commit(); // throws the writer's failure
     }
-}
-
-void TSheetStream::PutInPlace()
-{
-    try {
-        FWriter->Commit();
-    } catch (...) {
-        FFailure = std::current_exception();
-    }
-}
-
-void TSheetStream::Finish(bool commit)
-{
-    {
-        const std::lock_guard<std::mutex> lock(FMutex);
-        FEnd = true;
-        FCommit = commit;
-    }
-    FChanged.notify_all();
-    if (FThread.joinable())
-        FThread.join();
+    FBatch.Cells.clear();
+    FBatch.Texts.resize(1); // the empty text stays
+    FBatch.Rows = 0;
 }
 
 void TSheetStream::Commit()
 {
     Seal();
-    HandOver();
-    // The writer closes the package on its own thread, where the library's
-    // state already is (which is measurably faster than closing it here),
-    // then checks it and puts it in place; a failure comes back here.
-    Finish(true);
-    if (FFailure)
-        std::rethrow_exception(FFailure);
+    WriteBatch();
+    FWriter->Commit();
 }
