@@ -78,6 +78,8 @@ void TPackageWriter::AddSheet()
     FSheet = workbook_add_worksheet(FWorkbook, nullptr);
     if (!FSheet)
         FError = LXW_ERROR_MEMORY_MALLOC_FAILED;
+    else
+        FSheets.push_back(FSheet);
 }
 
 lxw_format *TPackageWriter::Format(const TCellLook &look)
@@ -138,15 +140,48 @@ bool TPackageWriter::WriteCell(int row, int column, const TSheetCell &cell)
     return WriteCell(row, column, FUtf8.data(), TCellLook::Of(cell));
 }
 
+bool TPackageWriter::FinishRows()
+{
+    // In constant memory mode each sheet's rows go to a temporary file as they
+    // come, the last one when the package is made; it is written now, so that
+    // the file holds all of them. A write that failed there (a full disk)
+    // would leave the sheet cut short, unnoticed by the library.
+    for (std::size_t i = 0; i < FSheets.size(); ++i) {
+        lxw_worksheet *sheet = FSheets[i];
+        if (!sheet->optimize_tmpfile)
+            continue;
+        lxw_worksheet_write_single_row(sheet);
+        if (std::fflush(sheet->optimize_tmpfile) != 0 || std::ferror(sheet->optimize_tmpfile))
+            return false;
+        const off_t bytes = ftello(sheet->optimize_tmpfile);
+        if (bytes < 0)
+            return false;
+        FRows.push_back({QByteArrayLiteral("xl/worksheets/sheet") + QByteArray::number(qulonglong(i) + 1) +
+                                 QByteArrayLiteral(".xml"),
+                         static_cast<qint64>(bytes)});
+    }
+    return true;
+}
+
 QString TPackageWriter::Close()
 {
     const TCNumericLocale numbers;
     if (!numbers.Held() && FError == LXW_NO_ERROR)
         FError = LXW_ERROR_MEMORY_MALLOC_FAILED;
+    int rowsError = 0;
+    if (FError == LXW_NO_ERROR) {
+        errno = 0;
+        if (!FinishRows())
+            rowsError = errno != 0 ? errno : EIO;
+    }
     errno = 0;
     const lxw_error closed = workbook_close(FWorkbook);
     FWorkbook = nullptr;
     const lxw_error error = FError != LXW_NO_ERROR ? static_cast<lxw_error>(FError) : closed;
+    if (rowsError != 0)
+        return QStringLiteral("the rows could not be written to the temporary folder %1 (%2)")
+                .arg(QDir::toNativeSeparators(QDir::tempPath()),
+                     QString::fromLocal8Bit(std::strerror(rowsError)));
     if (error == LXW_NO_ERROR)
         return QString();
     QString reason = QString::fromUtf8(lxw_strerror(error));
@@ -160,7 +195,7 @@ void TPackageWriter::Commit()
     QString reason = Close();
     if (!reason.isEmpty())
         throw Exception(FileTarget::WriteError(FFileName, reason));
-    const QString fault = PackageCheck::Fault(FTemporary->fileName());
+    const QString fault = PackageCheck::Fault(FTemporary->fileName(), FRows);
     if (!fault.isEmpty())
         throw Exception(FileTarget::WriteError(
                 FFileName, QStringLiteral("the workbook came out incomplete (%1); the disk of the "

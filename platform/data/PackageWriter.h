@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PackageCheck.h"
 #include "Workbook.h"
 
 #include <QByteArray>
@@ -53,6 +54,9 @@ public:
 
 private:
     lxw_format *Format(const TCellLook &look);
+    // The rows of each sheet, written out to their temporary files and known
+    // there whole; false when a write failed.
+    bool FinishRows();
     // Closes the package; the reason of a failure, or ''.
     QString Close();
 
@@ -62,6 +66,8 @@ private:
     std::unique_ptr<QTemporaryFile> FTemporary;
     lxw_workbook *FWorkbook = nullptr;
     lxw_worksheet *FSheet = nullptr;
+    std::vector<lxw_worksheet *> FSheets;
+    std::vector<PackageCheck::TSheetRows> FRows;
     int FError = 0;
     // Borders, bold, filled, fill colour.
     using TFormatKey = std::tuple<std::uint8_t, bool, bool, QRgb>;
