@@ -214,8 +214,8 @@ TEST_F(WorkbookFile, EveryNumberInThePackageHasAPointUnderADecimalCommaLocale)
         sheet.SetText(0, 1, QStringLiteral("2,35"));
         sheet.SetOutlineBorder(0, 1, 0, 1);
     };
-    // A workbook in memory, a sheet streamed through the writer's thread,
-    // and the package writer on its own.
+    // A workbook in memory, a sheet streamed row by row to the writer, and
+    // the package writer on its own.
     const std::function<void(const QString &)> writers[] = {
             [&fill](const QString &file) {
                 TWorkbook workbook;
