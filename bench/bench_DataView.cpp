@@ -372,9 +372,9 @@ void BM_ExportData(benchmark::State &state)
 BENCHMARK(BM_ExportData)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The export's two sides, one after the other: the cells made from the table
-// (our side; the export streams them to the writer's thread while it
-// writes), and the package written from them by libxlsxwriter, checked and
-// put in place.
+// (our side; the export hands them to the writer a batch of rows at a time),
+// and the package written from them by libxlsxwriter, checked and put in
+// place.
 void BM_ExportParts(benchmark::State &state)
 {
     TfrmDataView *view = LoadedView(100000);

@@ -2,7 +2,12 @@
 // that writes the same cells in the same formats with libxlsxwriter alone
 // (bench_BareExport, from BareExport.c, run as a program of its own), in the
 // same run: rounds alternate between the two and the figures are the medians
-// and the ratio of ours to the bare one.
+// and the ratio of ours to the bare one. Our export is timed in a process of
+// its own too (this program again, with "--once"), started afresh for each
+// round as the bare program is: timed in this process, it ran after this
+// process had started and waited for the bare program, which measurably
+// slowed it (930 ms alone, 1,050 to 1,590 ms right after starting even
+// /bin/sleep), and on a heap that earlier rounds had used.
 //
 //   bench_Export [rounds] [rows]
 
@@ -45,19 +50,28 @@ void Fill(TReadingTable &table, int rows)
     }
 }
 
-// The texts of the cells the export writes, header first, in UTF-8.
-std::vector<QByteArray> CellTexts(TReadingTable &table)
+// Writes the texts of the cells the export writes, header first, in UTF-8,
+// each ended by a NUL. Text by text, so that the million texts leave no
+// trace in this process's heap: collected and freed at once they left it
+// strewn with a million free blocks, among which the export, timed in this
+// process, then made its own allocations, while the bare program starts on a
+// fresh heap.
+bool WriteCellTexts(TReadingTable &table, const QString &fileName)
 {
-    std::vector<QByteArray> texts;
-    texts.reserve(static_cast<std::size_t>(table.RecordCount() + 1) * ReadingFields::Count);
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    auto write = [&file](const QString &text) {
+        const QByteArray utf8 = text.toUtf8();
+        file.write(utf8.constData(), utf8.size() + 1);
+    };
     for (int field = 0; field < ReadingFields::Count; ++field)
-        texts.push_back(table.Field(field).DisplayLabel.toUtf8());
+        write(table.Field(field).DisplayLabel);
     for (table.First(); !table.Eof(); table.Next()) {
         for (int field = 0; field < ReadingFields::Count; ++field)
-            texts.push_back(uExportXlsUtils::FieldText(table.FieldValue(field), table.Field(field).DataType)
-                                    .toUtf8());
+            write(uExportXlsUtils::FieldText(table.FieldValue(field), table.Field(field).DataType));
     }
-    return texts;
+    return file.error() == QFileDevice::NoError;
 }
 
 // Processor time of the whole process, all threads, in milliseconds.
@@ -75,11 +89,48 @@ double Median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// One export of `rows` readings into `fileName`, in a process of its own as
+// the bare program is: prints the milliseconds of the clock and of processor
+// time, from the start of the export to the file in place.
+int ExportOnce(int rows, const QString &fileName)
+{
+    TReadingTable table;
+    Fill(table, rows);
+    QElapsedTimer clock;
+    const double processor = ProcessorTime();
+    clock.start();
+    table.First();
+    if (!uExportXlsUtils::ExportDataSetToXls(&table, fileName, QString()))
+        return 1;
+    std::printf("%.3f %.3f\n", static_cast<double>(clock.nsecsElapsed()) / 1e6, ProcessorTime() - processor);
+    return 0;
+}
+
+// Runs a program that prints its milliseconds of the clock and of processor
+// time, and keeps them.
+bool Run(const QString &program, const QStringList &arguments, std::vector<double> &times,
+         std::vector<double> &processor)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return false;
+    const QList<QByteArray> figures = process.readAllStandardOutput().trimmed().split(' ');
+    if (figures.size() != 2)
+        return false;
+    times.push_back(figures[0].toDouble());
+    processor.push_back(figures[1].toDouble());
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--once") == 0)
+        return ExportOnce(std::max(1, std::atoi(argv[2])), QString::fromLocal8Bit(argv[3]));
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const int rows = argc > 2 ? std::max(1, std::atoi(argv[2])) : 100000;
 
@@ -87,13 +138,8 @@ int main(int argc, char **argv)
     Fill(table, rows);
     QTemporaryDir dir;
     const QString cells = dir.filePath(QStringLiteral("cells"));
-    {
-        QFile file(cells);
-        if (!file.open(QIODevice::WriteOnly))
-            return 1;
-        for (const QByteArray &text : CellTexts(table))
-            file.write(text.constData(), text.size() + 1);
-    }
+    if (!WriteCellTexts(table, cells))
+        return 1;
     const QString bare = dir.filePath(QStringLiteral("bare.xlsx"));
     const QString ours = dir.filePath(QStringLiteral("ours.xlsx"));
 
@@ -101,30 +147,17 @@ int main(int argc, char **argv)
     std::vector<double> ourTimes;
     std::vector<double> bareProcessor;
     std::vector<double> ourProcessor;
+    // Both are timed in a process of their own, started afresh for each
+    // round, from the new workbook to the written file.
     auto runBare = [&] {
-        QProcess program;
-        program.start(QStringLiteral(QUORVEL_BARE_EXPORT),
-                      {cells, bare, QString::number(rows + 1), QString::number(ReadingFields::Count),
-                       QDir::tempPath()});
-        if (!program.waitForFinished(-1) || program.exitStatus() != QProcess::NormalExit ||
-            program.exitCode() != 0)
-            return false;
-        const QList<QByteArray> figures = program.readAllStandardOutput().trimmed().split(' ');
-        if (figures.size() != 2)
-            return false;
-        bareTimes.push_back(figures[0].toDouble());
-        bareProcessor.push_back(figures[1].toDouble());
-        return true;
+        return Run(QStringLiteral(QUORVEL_BARE_EXPORT),
+                   {cells, bare, QString::number(rows + 1), QString::number(ReadingFields::Count),
+                    QDir::tempPath()},
+                   bareTimes, bareProcessor);
     };
     auto runOurs = [&] {
-        QElapsedTimer clock;
-        const double processor = ProcessorTime();
-        clock.start();
-        table.First();
-        const bool written = uExportXlsUtils::ExportDataSetToXls(&table, ours, QString());
-        ourTimes.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-        ourProcessor.push_back(ProcessorTime() - processor);
-        return written;
+        return Run(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--once"), QString::number(rows), ours}, ourTimes, ourProcessor);
     };
     std::printf("export of %d rows x %d columns, %d rounds (LC_NUMERIC %s)\n", rows, ReadingFields::Count,
                 rounds, std::setlocale(LC_NUMERIC, nullptr));

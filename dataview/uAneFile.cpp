@@ -1,5 +1,6 @@
 #include "uAneFile.h"
 
+#include "Utf8Text.h"
 #include "uCommon.h"
 #include "uPublic.h"
 
@@ -8,50 +9,25 @@
 
 namespace {
 
-bool IsAsciiDigit(char16_t c)
+bool IsAsciiDigit(char c)
 {
-    return c >= u'0' && c <= u'9';
+    return c >= '0' && c <= '9';
 }
 
-// What stands in a field for a comma, which would split the field: a decimal
-// comma between two digits becomes the standard point, so that the number
-// reads back, and any other comma a semicolon. `at` points at the comma.
-char CommaReplacement(const char16_t *begin, const char16_t *end, const char16_t *at)
+// A field's UTF-8 (Utf8Text::Write) but for its commas, which would split
+// the field: a decimal comma between two digits becomes the standard point,
+// so that the number reads back, and any other comma a semicolon. No byte of
+// a longer UTF-8 sequence is a comma or a digit, so the bytes tell.
+char *WriteField(QStringView text, char *out)
 {
-    const bool betweenDigits = at != begin && at + 1 != end && IsAsciiDigit(at[-1]) && IsAsciiDigit(at[1]);
-    return betweenDigits ? '.' : ';';
-}
-
-// A field's UTF-8 as QString::toUtf8 makes it (an unpaired surrogate gives
-// '?'), but for its commas (CommaReplacement); `out` has room for three bytes
-// per code unit.
-char *WriteFieldUtf8(QStringView text, char *out)
-{
-    const char16_t *const begin = text.utf16();
-    const char16_t *p = begin;
-    const char16_t *const end = p + text.size();
-    while (p != end) {
-        const char16_t c = *p++;
-        if (c < 0x80) {
-            *out++ = c == u',' ? CommaReplacement(begin, end, p - 1) : static_cast<char>(c);
-        } else if (c < 0x800) {
-            *out++ = static_cast<char>(0xC0 | (c >> 6));
-            *out++ = static_cast<char>(0x80 | (c & 0x3F));
-        } else if (!QChar::isSurrogate(c)) {
-            *out++ = static_cast<char>(0xE0 | (c >> 12));
-            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *out++ = static_cast<char>(0x80 | (c & 0x3F));
-        } else if (QChar::isHighSurrogate(c) && p != end && QChar::isLowSurrogate(*p)) {
-            const char32_t u = QChar::surrogateToUcs4(c, *p++);
-            *out++ = static_cast<char>(0xF0 | (u >> 18));
-            *out++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-            *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            *out++ = static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            *out++ = '?';
-        }
+    char *const begin = out;
+    char *const end = Utf8Text::Write(text, out);
+    for (char *comma = std::find(begin, end, ','); comma != end; comma = std::find(comma + 1, end, ',')) {
+        const bool betweenDigits =
+                comma != begin && comma + 1 != end && IsAsciiDigit(comma[-1]) && IsAsciiDigit(comma[1]);
+        *comma = betweenDigits ? '.' : ';';
     }
-    return out;
+    return end;
 }
 
 // True when the separators turn the standard text of a number into itself:
@@ -178,7 +154,7 @@ void AppendLine(QByteArray &out, const TAneFields &fields)
     // Room for the longest UTF-8 the fields can give, then written in place.
     qsizetype room = FieldCount + 1;
     for (const QStringView field : fields)
-        room += 3 * field.size();
+        room += Utf8Text::MaxBytesPerUnit * field.size();
     const qsizetype start = out.size();
     if (out.capacity() - start < room)
         out.reserve(qMax(2 * out.capacity(), start + room));
@@ -187,7 +163,7 @@ void AppendLine(QByteArray &out, const TAneFields &fields)
     for (int k = 0; k < FieldCount; ++k) {
         if (k > 0)
             *p++ = ',';
-        p = WriteFieldUtf8(fields[static_cast<std::size_t>(k)], p);
+        p = WriteField(fields[static_cast<std::size_t>(k)], p);
     }
     *p++ = '\r';
     *p++ = '\n';

@@ -10,6 +10,9 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <charconv>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -103,38 +106,83 @@ QString LocaleFloatText(double value)
     return uPublic::FormatGeneral(value, uPublic::LocaleDecimalChar());
 }
 
-// The texts of one column's values. Rows repeat their values, so the text of
-// a value that comes again is made once and shared.
+// Puts the characters into the text, in its own room when no one shares it.
+void Assign(QString &text, QStringView characters)
+{
+    text.resize(characters.size());
+    std::copy(characters.begin(), characters.end(), text.begin());
+}
+
+// The decimal text of an integer, as QString::number writes it.
+void AssignNumber(QString &text, long long value)
+{
+    char digits[24];
+    const char *const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text.resize(end - digits);
+    QChar *out = text.data();
+    for (const char *p = digits; p != end; ++p)
+        *out++ = QLatin1Char(*p);
+}
+
+// The texts of one column's cells, read from the dataset's current row.
+// Rows repeat their values, so a value like the row before's costs a
+// comparison; a text is made only for a value that changed, in room that
+// the next ones reuse.
 class TColumnTexts
 {
 public:
-    explicit TColumnTexts(TFieldType type) : FType(type), FFloats(&LocaleFloatText) { }
-
-    const QString &Text(const QVariant &value)
+    TColumnTexts(int field, TFieldType type) : FField(field), FType(type)
     {
-        if (FType == TFieldType::Float)
-            return FFloats.Text(value.toDouble());
-        // A text field's value is its text, shared with the table.
-        if (FType == TFieldType::String) {
-            FText = value.toString();
+        if (type == TFieldType::Float)
+            FFloats = std::make_unique<TFloatTexts>(&LocaleFloatText);
+    }
+
+    const QString &Text(const TDataSet &dataSet)
+    {
+        switch (FType) {
+        case TFieldType::String: {
+            const QStringView value = dataSet.TextValue(FField);
+            if (value != FText)
+                Assign(FText, value);
             return FText;
         }
-        // Integers and date-time values (day numbers) compare as numbers,
-        // which is much cheaper than comparing variants.
-        const double key = value.toDouble();
-        if (!FFilled || key != FKey) {
+        case TFieldType::Float:
+            return FFloats->Text(dataSet.FieldValue(FField).toDouble());
+        case TFieldType::Integer: {
+            // An int, as a table mostly holds it, is read without a conversion.
+            const QVariant variant = dataSet.FieldValue(FField);
+            const long long value =
+                    variant.typeId() == QMetaType::Int ? variant.toInt() : variant.toLongLong();
+            if (!FFilled || value != FInteger) {
+                AssignNumber(FText, value);
+                FInteger = value;
+                FFilled = true;
+            }
+            return FText;
+        }
+        case TFieldType::Date:
+        case TFieldType::Time:
+        case TFieldType::DateTime:
+            break;
+        }
+        // Day numbers, of which a table holds few.
+        const QVariant value = dataSet.FieldValue(FField);
+        const double day = value.toDouble();
+        if (!FFilled || day != FDay) {
             FText = uExportXlsUtils::FieldText(value, FType);
-            FKey = key;
+            FDay = day;
             FFilled = true;
         }
         return FText;
     }
 
 private:
+    int FField;
     TFieldType FType;
-    TFloatTexts FFloats;
+    std::unique_ptr<TFloatTexts> FFloats;
     bool FFilled = false;
-    double FKey = 0;
+    long long FInteger = 0;
+    double FDay = 0;
     QString FText;
 };
 
@@ -174,11 +222,16 @@ void FillSheet(TDataSet &dataSet, const std::vector<TColumn> &columns, TSheet &s
     std::vector<TColumnTexts> texts;
     texts.reserve(columns.size());
     for (const TColumn &column : columns)
-        texts.emplace_back(dataSet.Field(column.Field).DataType);
+        texts.emplace_back(column.Field, dataSet.Field(column.Field).DataType);
     for (int r = 1; !dataSet.Eof(); ++r) {
         for (int c = 0; c < count; ++c) {
-            const std::size_t i = static_cast<std::size_t>(c);
-            uExportXlsUtils::WriteCellText(sheet, c, r, texts[i].Text(dataSet.FieldValue(columns[i].Field)));
+            const QString &text = texts[static_cast<std::size_t>(c)].Text(dataSet);
+            // A text that a cell keeps whole reads back as written, so only
+            // another one needs WriteCellText's read-back and fallbacks.
+            if (TSheet::KeepsWhole(text))
+                sheet.SetText(c, r, text);
+            else
+                uExportXlsUtils::WriteCellText(sheet, c, r, text);
             sheet.SetOutlineBorder(c, r, c, r);
         }
         dataSet.Next();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 
 // Kinds of field a dataset offers.
@@ -41,6 +42,10 @@ public:
     // The value of a field in the current row: int, double, QString, or a
     // TDateTime (double) for the date and time kinds.
     virtual QVariant FieldValue(int index) const = 0;
+    // The text of a String field in the current row, as FieldValue holds it,
+    // without making a QString of it; valid until the cursor moves or the
+    // dataset changes.
+    virtual QStringView TextValue(int index) const = 0;
 
     virtual TBookmark GetBookmark() const = 0;
     virtual void GotoBookmark(TBookmark bookmark) = 0;

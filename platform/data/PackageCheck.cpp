@@ -81,6 +81,36 @@ bool Inflate(const uchar *data, qsizetype size, int method, quint32 expected, st
     return whole;
 }
 
+// The length of a sheet part's head, up to where its rows start, from its
+// first bytes; -1 when they do not show it.
+qsizetype SheetHead(const uchar *data, qsizetype size, int method)
+{
+    static const QByteArray start = QByteArrayLiteral("<sheetData>");
+    constexpr qsizetype kLongestHead = 65536;
+    QByteArray head;
+    if (method == 0) {
+        head = QByteArray(reinterpret_cast<const char *>(data), qMin(size, kLongestHead));
+    } else if (method == Z_DEFLATED) {
+        z_stream stream{};
+        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+            return -1;
+        stream.next_in = const_cast<Bytef *>(data);
+        stream.avail_in = static_cast<uInt>(size);
+        int result = Z_OK;
+        // A little at a time: the head is mostly a few hundred bytes.
+        while (result == Z_OK && head.size() < kLongestHead && !head.contains(start)) {
+            char chunk[1024];
+            stream.next_out = reinterpret_cast<Bytef *>(chunk);
+            stream.avail_out = sizeof chunk;
+            result = inflate(&stream, Z_NO_FLUSH);
+            head.append(chunk, static_cast<qsizetype>(sizeof chunk - stream.avail_out));
+        }
+        inflateEnd(&stream);
+    }
+    const qsizetype at = head.indexOf(start);
+    return at < 0 ? -1 : at + start.size();
+}
+
 // Whether an XML text ends with the end of its root element.
 bool XmlComplete(const TEnds &ends)
 {
@@ -115,8 +145,10 @@ bool IsXmlPart(const QByteArray &name)
     return name.endsWith(".xml") || name.endsWith(".rels");
 }
 
-QString CheckParts(const TBytes &zip)
+QString CheckParts(const TBytes &zip, const std::vector<PackageCheck::TSheetRows> &rows)
 {
+    // The shortest end after a sheet's rows.
+    static const qint64 kLeastEnd = qstrlen("</sheetData></worksheet>");
     const QString damaged = QStringLiteral("the package is damaged");
     qsizetype end = zip.Size() - kEndRecordSize;
     while (end >= 0 && zip.U32(end) != kEndOfDirectory)
@@ -148,6 +180,17 @@ QString CheckParts(const TBytes &zip)
         const qsizetype data = local + kLocalHeaderSize + zip.U16(local + 26) + zip.U16(local + 28);
         if (!zip.Has(data, packed))
             return damaged;
+        const auto sheet = std::find_if(rows.begin(), rows.end(), [&name](const PackageCheck::TSheetRows &r) {
+            return r.Part == name;
+        });
+        if (sheet != rows.end() && sheet->Bytes > 0) {
+            const qsizetype head = SheetHead(zip.At(data), packed, method);
+            if (head >= 0) {
+                if (size < head + sheet->Bytes + kLeastEnd)
+                    return QString::fromUtf8(name);
+                continue;
+            }
+        }
         TEnds ends;
         if (!Inflate(zip.At(data), packed, method, size, buffer, ends) || !XmlComplete(ends))
             return QString::fromUtf8(name);
@@ -159,7 +202,7 @@ QString CheckParts(const TBytes &zip)
 
 namespace PackageCheck {
 
-QString Fault(const QString &fileName)
+QString Fault(const QString &fileName, const std::vector<TSheetRows> &rows)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -168,9 +211,9 @@ QString Fault(const QString &fileName)
         return QStringLiteral("the package is damaged");
     const uchar *mapped = file.map(0, file.size());
     if (mapped)
-        return CheckParts(TBytes(mapped, file.size()));
+        return CheckParts(TBytes(mapped, file.size()), rows);
     const QByteArray bytes = file.readAll();
-    return CheckParts(TBytes(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size()));
+    return CheckParts(TBytes(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size()), rows);
 }
 
 } // namespace PackageCheck

@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "FileTarget.h"
 #include "PackageCheck.h"
+#include "Utf8Text.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
-
 
 #include <cerrno>
 #include <climits>
@@ -26,20 +26,6 @@ QString SystemError()
 }
 
 } // namespace
-
-const QByteArray &TUtf8Texts::Of(int column, const QString &text)
-{
-    if (static_cast<std::size_t>(column) >= FColumns.size())
-        FColumns.resize(static_cast<std::size_t>(column) + 1);
-    TColumnText &last = FColumns[static_cast<std::size_t>(column)];
-    // Shared texts are known by their data; others are compared.
-    if (text.constData() != last.Text.constData() || text.size() != last.Text.size()) {
-        if (text != last.Text || last.Utf8.isNull())
-            last.Utf8 = text.toUtf8();
-        last.Text = text;
-    }
-    return last.Utf8;
-}
 
 TPackageWriter::TPackageWriter(const QString &fileName) : FFileName(fileName)
 {
@@ -92,6 +78,8 @@ void TPackageWriter::AddSheet()
     FSheet = workbook_add_worksheet(FWorkbook, nullptr);
     if (!FSheet)
         FError = LXW_ERROR_MEMORY_MALLOC_FAILED;
+    else
+        FSheets.push_back(FSheet);
 }
 
 lxw_format *TPackageWriter::Format(const TCellLook &look)
@@ -147,7 +135,32 @@ bool TPackageWriter::WriteCell(int row, int column, const char *utf8, const TCel
 
 bool TPackageWriter::WriteCell(int row, int column, const TSheetCell &cell)
 {
-    return WriteCell(row, column, FTexts.Of(column, cell.Text).constData(), TCellLook::Of(cell));
+    FUtf8.resize(static_cast<std::size_t>(cell.Text.size()) * Utf8Text::MaxBytesPerUnit + 1);
+    *Utf8Text::Write(cell.Text, FUtf8.data()) = '\0';
+    return WriteCell(row, column, FUtf8.data(), TCellLook::Of(cell));
+}
+
+bool TPackageWriter::FinishRows()
+{
+    // In constant memory mode each sheet's rows go to a temporary file as they
+    // come, the last one when the package is made; it is written now, so that
+    // the file holds all of them. A write that failed there (a full disk)
+    // would leave the sheet cut short, unnoticed by the library.
+    for (std::size_t i = 0; i < FSheets.size(); ++i) {
+        lxw_worksheet *sheet = FSheets[i];
+        if (!sheet->optimize_tmpfile)
+            continue;
+        lxw_worksheet_write_single_row(sheet);
+        if (std::fflush(sheet->optimize_tmpfile) != 0 || std::ferror(sheet->optimize_tmpfile))
+            return false;
+        const off_t bytes = ftello(sheet->optimize_tmpfile);
+        if (bytes < 0)
+            return false;
+        FRows.push_back({QByteArrayLiteral("xl/worksheets/sheet") + QByteArray::number(qulonglong(i) + 1) +
+                                 QByteArrayLiteral(".xml"),
+                         static_cast<qint64>(bytes)});
+    }
+    return true;
 }
 
 QString TPackageWriter::Close()
@@ -155,10 +168,20 @@ QString TPackageWriter::Close()
     const TCNumericLocale numbers;
     if (!numbers.Held() && FError == LXW_NO_ERROR)
         FError = LXW_ERROR_MEMORY_MALLOC_FAILED;
+    int rowsError = 0;
+    if (FError == LXW_NO_ERROR) {
+        errno = 0;
+        if (!FinishRows())
+            rowsError = errno != 0 ? errno : EIO;
+    }
     errno = 0;
     const lxw_error closed = workbook_close(FWorkbook);
     FWorkbook = nullptr;
     const lxw_error error = FError != LXW_NO_ERROR ? static_cast<lxw_error>(FError) : closed;
+    if (rowsError != 0)
+        return QStringLiteral("the rows could not be written to the temporary folder %1 (%2)")
+                .arg(QDir::toNativeSeparators(QDir::tempPath()),
+                     QString::fromLocal8Bit(std::strerror(rowsError)));
     if (error == LXW_NO_ERROR)
         return QString();
     QString reason = QString::fromUtf8(lxw_strerror(error));
@@ -172,7 +195,7 @@ void TPackageWriter::Commit()
     QString reason = Close();
     if (!reason.isEmpty())
         throw Exception(FileTarget::WriteError(FFileName, reason));
-    const QString fault = PackageCheck::Fault(FTemporary->fileName());
+    const QString fault = PackageCheck::Fault(FTemporary->fileName(), FRows);
     if (!fault.isEmpty())
         throw Exception(FileTarget::WriteError(
                 FFileName, QStringLiteral("the workbook came out incomplete (%1); the disk of the "

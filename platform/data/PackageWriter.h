@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PackageCheck.h"
 #include "Workbook.h"
 
 #include <QByteArray>
@@ -25,24 +26,6 @@ struct TCellLook
 
     static TCellLook Of(const TSheetCell &cell) { return {cell.Borders, cell.Bold, cell.Filled, cell.Fill}; }
     bool Plain() const { return Borders == 0 && !Bold && !Filled; }
-};
-
-// Texts in UTF-8, ended by a NUL, as libxlsxwriter takes them. A column
-// mostly repeats its text from the row before, so each column keeps its last
-// text encoded.
-class TUtf8Texts
-{
-public:
-    // Valid until the column's next text.
-    const QByteArray &Of(int column, const QString &text);
-
-private:
-    struct TColumnText
-    {
-        QString Text;
-        QByteArray Utf8;
-    };
-    std::vector<TColumnText> FColumns;
 };
 
 // Writes sheets of cells into an Office Open XML package with libxlsxwriter.
@@ -71,6 +54,9 @@ public:
 
 private:
     lxw_format *Format(const TCellLook &look);
+    // The rows of each sheet, written out to their temporary files and known
+    // there whole; false when a write failed.
+    bool FinishRows();
     // Closes the package; the reason of a failure, or ''.
     QString Close();
 
@@ -80,11 +66,13 @@ private:
     std::unique_ptr<QTemporaryFile> FTemporary;
     lxw_workbook *FWorkbook = nullptr;
     lxw_worksheet *FSheet = nullptr;
+    std::vector<lxw_worksheet *> FSheets;
+    std::vector<PackageCheck::TSheetRows> FRows;
     int FError = 0;
     // Borders, bold, filled, fill colour.
     using TFormatKey = std::tuple<std::uint8_t, bool, bool, QRgb>;
     std::map<TFormatKey, lxw_format *> FFormats;
     TFormatKey FLastKey;
     lxw_format *FLastFormat = nullptr;
-    TUtf8Texts FTexts;
+    std::vector<char> FUtf8; // a cell's text on its way to the library
 };

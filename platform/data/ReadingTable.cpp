@@ -281,6 +281,14 @@ QVariant TReadingTable::FieldValue(int index) const
     }
 }
 
+QStringView TReadingTable::TextValue(int index) const
+{
+    if (FCurrent < 0 || index < ReadingFields::FirstText ||
+        index >= ReadingFields::FirstText + ReadingFields::TextCount)
+        return {};
+    return Text(FCurrent, index);
+}
+
 void TReadingTable::GotoBookmark(TBookmark bookmark)
 {
     if (bookmark < 0 || bookmark >= FCount)

@@ -112,6 +112,7 @@ public:
     bool Eof() const override { return FEof; }
     long long RemainingRecords() const override;
     QVariant FieldValue(int index) const override;
+    QStringView TextValue(int index) const override;
     TBookmark GetBookmark() const override { return FCurrent; }
     void GotoBookmark(TBookmark bookmark) override;
     void DisableControls() override;

@@ -5,23 +5,17 @@
 
 #include <QString>
 
-#include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <exception>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 // The one sheet of a workbook file, written while it is filled: rows are
-// filled in order, and a row is handed to a writer thread once a later row
-// is touched, from then on out of reach. The row being filled reads back as
-// a cell of a sheet in memory does. So the workbook is written as the rows
-// come, and a sheet of a million rows never sits in memory. Commit puts the
-// file in place as TWorkbook::Write does; a sheet not committed leaves the
-// file as it was. Failures are thrown as an Exception naming the file and
-// the reason.
+// filled in order, and once a later row is touched a row is out of reach and
+// goes to the writer with the rows before it, a batch at a time. The row
+// being filled reads back as a cell of a sheet in memory does. So the
+// workbook is written as the rows come, and a sheet of a million rows never
+// sits in memory. Commit puts the file in place as TWorkbook::Write does; a
+// sheet not committed leaves the file as it was. Failures are thrown as an
+// Exception naming the file and the reason.
 class TSheetStream : public TSheet
 {
 public:
@@ -30,13 +24,12 @@ public:
     TSheetStream(const TSheetStream &) = delete;
     TSheetStream &operator=(const TSheetStream &) = delete;
 
-    // Null for a row not reached yet; a row already handed over throws.
+    // Null for a row not reached yet; a row already given up throws.
     const TSheetCell *Cell(int column, int row) const override;
     void Commit();
 
 private:
-    // Rows on their way to the writer: cells with their texts in UTF-8, so
-    // that the writer's thread shares no text with this one.
+    // Rows on their way to the writer: cells with their texts in UTF-8.
     struct TBatch
     {
         struct TCell
@@ -47,35 +40,31 @@ private:
             TCellLook Look;
         };
         std::vector<TCell> Cells;
-        std::vector<char> Texts;
+        // Starts with the empty text, which cells without a text share.
+        std::vector<char> Texts = std::vector<char>(1, '\0');
         int Rows = 0;
+    };
+    // A cell of the row being filled. Its text goes into the batch's Texts
+    // in UTF-8 as it is set, so that no QString is kept per cell; Cell.Text
+    // holds it only once it is read back.
+    struct TRowCell
+    {
+        TSheetCell Cell;
+        std::size_t Text = 0; // where its text starts in the batch's Texts; 0 for none
+        std::size_t Size = 0;
+        bool Read = false; // Cell.Text holds the text
     };
 
     TSheetCell &Touch(int column, int row) override;
+    void StoreText(int column, int row, const QString &kept) override;
     // The row being filled joins the batch.
     void Seal();
-    // The batch goes to the writer.
-    void HandOver();
-    void Write();
-    // On the writer's thread, after the last row: the package is closed,
-    // checked and put in place, or FFailure tells why not.
-    void PutInPlace();
-    // Waits for the writer to end, after it has put the package in place
-    // when `commit` is set.
-    void Finish(bool commit);
+    // The batch goes to the writer, which takes the cells of many rows in
+    // one stretch under one switch of the numbers' locale.
+    void WriteBatch();
 
     std::unique_ptr<TPackageWriter> FWriter;
     int FRowNumber = -1;
-    std::vector<TSheetCell> FRow;
-    TUtf8Texts FTexts;
+    mutable std::vector<TRowCell> FRow;
     TBatch FBatch;
-    std::mutex FMutex;
-    std::condition_variable FChanged;
-    std::deque<TBatch> FQueue;
-    std::vector<TBatch> FSpare;
-    bool FEnd = false;
-    bool FCommit = false;
-    std::exception_ptr FFailure;
-    std::atomic<bool> FFailed{false};
-    std::thread FThread;
 };

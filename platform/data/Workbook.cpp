@@ -22,19 +22,25 @@ void TSheet::CheckCell(int column, int row)
         throw Exception(QStringLiteral("Range is outside sheet limits"));
 }
 
-QString TSheet::CellText(const QString &text)
+bool TSheet::KeepsWhole(QStringView text)
 {
+    if (text.size() > MaxTextLength)
+        return false;
     // Mostly every character is carried, and mostly below the surrogates.
-    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
-    const char16_t *const end = p + text.size();
-    bool carried = text.size() <= MaxTextLength;
-    for (; p != end && carried; ++p) {
+    const char16_t *p = text.utf16();
+    for (const char16_t *const end = p + text.size(); p != end; ++p) {
         const char16_t c = *p;
         if (c >= 0x20 && c < 0xD800)
             continue;
-        carried = c >= 0x20 ? (c >= 0xE000 && c <= 0xFFFD) : (c == 0x9 || c == 0xA || c == 0xD);
+        if (c >= 0x20 ? (c < 0xE000 || c > 0xFFFD) : (c != 0x9 && c != 0xA && c != 0xD))
+            return false;
     }
-    if (carried)
+    return true;
+}
+
+QString TSheet::CellText(const QString &text)
+{
+    if (KeepsWhole(text))
         return text;
     QString kept;
     kept.reserve(qMin<qsizetype>(text.size(), MaxTextLength));
@@ -56,7 +62,15 @@ QString TSheet::CellText(const QString &text)
 void TSheet::SetText(int column, int row, const QString &text)
 {
     CheckCell(column, row);
-    Touch(column, row).Text = CellText(text);
+    if (KeepsWhole(text))
+        StoreText(column, row, text);
+    else
+        StoreText(column, row, CellText(text));
+}
+
+void TSheet::StoreText(int column, int row, const QString &kept)
+{
+    Touch(column, row).Text = kept;
 }
 
 QString TSheet::Text(int column, int row) const

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 #include <memory>
@@ -56,10 +57,15 @@ public:
 
     // The text as a cell keeps it.
     static QString CellText(const QString &text);
+    // True when a cell keeps the text whole, as it mostly does.
+    static bool KeepsWhole(QStringView text);
 
 protected:
     // The cell, made when it is not there yet; the cell is within the sheet.
     virtual TSheetCell &Touch(int column, int row) = 0;
+    // Puts a text as the cell keeps it into the cell within the sheet; by
+    // default into the Text of the cell that Touch gives.
+    virtual void StoreText(int column, int row, const QString &kept);
     static void CheckCell(int column, int row);
 };
 

@@ -290,6 +290,15 @@ TEST(AneFile, MeasuredValueIsWrittenAndReadInTheStandardFormUnderEitherLocale)
     EXPECT_EQ(texts.Text(0.0), QStringLiteral("0"));
     EXPECT_EQ(texts.Text(-0.0), QStringLiteral("0"));
     EXPECT_EQ(texts.Text(2.35), QStringLiteral("2.35"));
+    // More values than are kept: each still gets its own text, those kept
+    // and those beyond, on the first pass and the next.
+    const int count = static_cast<int>(TFloatTexts::KeptValues) + 100;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < count; i += pass + 1) {
+            const double value = i / 100.0 + 0.01;
+            ASSERT_EQ(texts.Text(value), uAneFile::MeaValueText(value)) << i;
+        }
+    }
 }
 
 // Separator settings that users have, and odd ones whose exchange changes

@@ -1,8 +1,8 @@
 #include "../platform/data/CommaNumbers.h"
-#include "FileSizeLimit.h"
 #include "../platform/data/ZipReader.h"
 #include "DataViewTest.h"
 #include "Exception.h"
+#include "FileSizeLimit.h"
 #include "ReadingTable.h"
 #include "Workbook.h"
 #include "uExportXlsUtils.h"
@@ -210,6 +210,7 @@ public:
     bool Eof() const override { return false; }
     long long RemainingRecords() const override { return 1048576; }
     QVariant FieldValue(int) const override { return 1; }
+    QStringView TextValue(int) const override { return {}; }
     TBookmark GetBookmark() const override { return 0; }
     void GotoBookmark(TBookmark) override { }
     void DisableControls() override { }

@@ -79,14 +79,21 @@ TEST(ReadingTable, CursorVisitsOnlyTheFilteredGroupAndLocateFindsRowsByRecNo)
     TReadingTable table;
     table.CreateDataSet();
     for (int i = 1; i <= 6; ++i)
-        table.Append(Reading(i, i <= 2 ? 0 : 1));
+        table.Append(Reading(i, i <= 2 ? 0 : 1, QStringLiteral("unit %1").arg(i)));
     table.SetGroupFilter(1);
     EXPECT_EQ(table.CurrentRow(), 2);
     EXPECT_EQ(table.RemainingRecords(), 4);
     QList<int> visited;
-    for (table.First(); !table.Eof(); table.Next())
+    QStringList units;
+    for (table.First(); !table.Eof(); table.Next()) {
         visited.append(table.FieldValue(ReadingFields::RecNo).toInt());
+        // A text field's view holds what its value does; a number field has none.
+        units.append(table.TextValue(ReadingFields::Unit).toString());
+        EXPECT_EQ(units.last(), table.FieldValue(ReadingFields::Unit).toString());
+        EXPECT_TRUE(table.TextValue(ReadingFields::RecNo).isEmpty());
+    }
     EXPECT_EQ(visited, (QList<int>{3, 4, 5, 6}));
+    EXPECT_EQ(units, (QStringList{"unit 3", "unit 4", "unit 5", "unit 6"}));
     EXPECT_FALSE(table.Locate(1)); // hidden by the filter
     table.ClearFilter();
     EXPECT_TRUE(table.Locate(1));

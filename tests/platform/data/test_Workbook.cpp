@@ -122,10 +122,20 @@ TEST_F(WorkbookFile, FailedWriteLeavesTheOldFileAndNothingPartial)
     TWorkbook workbook;
     for (int row = 0; row < 2000; ++row)
         workbook.Sheet(0).SetText(0, row, QStringLiteral("reading %1").arg(row));
+    // How long the sheet's part comes out.
+    const QString whole = Path(QStringLiteral("whole.xlsx"));
+    workbook.SetFileName(whole);
+    workbook.Write();
+    const auto part =
+            static_cast<rlim_t>(ReadZip(whole).value(QStringLiteral("xl/worksheets/sheet1.xml")).size());
+    ASSERT_GT(part, rlim_t(40000));
+    QFile::remove(whole);
+
     workbook.SetFileName(target);
-    // The package itself does not fit; or it would, but the sheet's
-    // temporary file is cut short on the way.
-    for (const rlim_t limit : {rlim_t(1024), rlim_t(32768)}) {
+    // The package itself does not fit; or it would, but the sheet's rows are
+    // cut short in their temporary file; or they get there whole, but the
+    // sheet's part is cut short in the file it is made in.
+    for (const rlim_t limit : {rlim_t(1024), rlim_t(32768), part - 200}) {
         const TFileSizeLimit full(limit);
         EXPECT_THROW(workbook.Write(), Exception) << limit;
     }
@@ -173,8 +183,9 @@ TEST_F(WorkbookFile, ChainOfLinksLeadsToTheRealFileAndANewFileFollowsTheUmask)
     linked.Write();
     EXPECT_TRUE(QFileInfo(Path(QStringLiteral("l1.xlsx"))).isSymLink());
     EXPECT_TRUE(QFileInfo(Path(QStringLiteral("l2.xlsx"))).isSymLink());
-    EXPECT_TRUE(ReadZip(real).value(QStringLiteral("xl/sharedStrings.xml")).contains("through the links") ||
-                ReadZip(real).value(QStringLiteral("xl/worksheets/sheet1.xml")).contains("through the links"));
+    EXPECT_TRUE(
+            ReadZip(real).value(QStringLiteral("xl/sharedStrings.xml")).contains("through the links") ||
+            ReadZip(real).value(QStringLiteral("xl/worksheets/sheet1.xml")).contains("through the links"));
 
     for (const mode_t mask : {mode_t(077), mode_t(022)}) {
         const mode_t previous = umask(mask);
@@ -203,8 +214,8 @@ TEST_F(WorkbookFile, EveryNumberInThePackageHasAPointUnderADecimalCommaLocale)
         sheet.SetText(0, 1, QStringLiteral("2,35"));
         sheet.SetOutlineBorder(0, 1, 0, 1);
     };
-    // A workbook in memory, a sheet streamed through the writer's thread,
-    // and the package writer on its own.
+    // A workbook in memory, a sheet streamed row by row to the writer, and
+    // the package writer on its own.
     const std::function<void(const QString &)> writers[] = {
             [&fill](const QString &file) {
                 TWorkbook workbook;
