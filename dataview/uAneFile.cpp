@@ -6,28 +6,51 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
-bool IsAsciiDigit(char c)
+bool IsAsciiDigit(char16_t c)
 {
-    return c >= '0' && c <= '9';
+    return c >= u'0' && c <= u'9';
 }
 
-// A field's UTF-8 (Utf8Text::Write) but for its commas, which would split
-// the field: a decimal comma between two digits becomes the standard point,
-// so that the number reads back, and any other comma a semicolon. No byte of
-// a longer UTF-8 sequence is a comma or a digit, so the bytes tell.
-char *WriteField(QStringView text, char *out)
+// A field's UTF-8 but for its commas, which would split the field: a decimal
+// comma between two digits becomes the standard point, so that the number
+// reads back, and any other comma a semicolon.
+char *WriteFieldWithoutCommas(QStringView text, char *out)
 {
-    char *const begin = out;
-    char *const end = Utf8Text::Write(text, out);
-    for (char *comma = std::find(begin, end, ','); comma != end; comma = std::find(comma + 1, end, ',')) {
+    const char16_t *const begin = text.utf16();
+    const char16_t *const end = begin + text.size();
+    return Utf8Text::WriteMapped(text, out, [begin, end](char16_t c, const char16_t *at) {
+        if (c != u',')
+            return static_cast<char>(c);
         const bool betweenDigits =
-                comma != begin && comma + 1 != end && IsAsciiDigit(comma[-1]) && IsAsciiDigit(comma[1]);
-        *comma = betweenDigits ? '.' : ';';
+                at != begin && at + 1 != end && IsAsciiDigit(at[-1]) && IsAsciiDigit(at[1]);
+        return betweenDigits ? '.' : ';';
+    });
+}
+
+// The commas among the bytes, eight bytes at a time: the check that a line
+// holds no comma but its separators runs on every line saved.
+qsizetype CommaCount(const char *begin, const char *end)
+{
+    constexpr quint64 kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr quint64 kCommas = 0x2C2C2C2C2C2C2C2Cull;
+    qsizetype count = 0;
+    const char *p = begin;
+    for (; end - p >= 8; p += 8) {
+        quint64 bytes;
+        std::memcpy(&bytes, p, sizeof bytes);
+        const quint64 others = bytes ^ kCommas; // a comma gives a zero byte
+        // The high bit of exactly the zero bytes, moved to the low bit and
+        // summed into the top byte.
+        const quint64 zeros = ~(((others & kLow7) + kLow7) | others | kLow7);
+        count += static_cast<qsizetype>(((zeros >> 7) * 0x0101010101010101ull) >> 56);
     }
-    return end;
+    for (; p != end; ++p)
+        count += *p == ',';
+    return count;
 }
 
 // True when the separators turn the standard text of a number into itself:
@@ -159,11 +182,22 @@ void AppendLine(QByteArray &out, const TAneFields &fields)
     if (out.capacity() - start < room)
         out.reserve(qMax(2 * out.capacity(), start + room));
     out.resize(start + room);
-    char *p = out.data() + start;
+    char *const line = out.data() + start;
+    char *p = line;
     for (int k = 0; k < FieldCount; ++k) {
         if (k > 0)
             *p++ = ',';
-        p = WriteField(fields[static_cast<std::size_t>(k)], p);
+        p = Utf8Text::Write(fields[static_cast<std::size_t>(k)], p);
+    }
+    if (CommaCount(line, p) != FieldCount - 1) {
+        // A comma inside a field (no byte of a longer UTF-8 sequence is
+        // one): the line is written again without it.
+        p = line;
+        for (int k = 0; k < FieldCount; ++k) {
+            if (k > 0)
+                *p++ = ',';
+            p = WriteFieldWithoutCommas(fields[static_cast<std::size_t>(k)], p);
+        }
     }
     *p++ = '\r';
     *p++ = '\n';

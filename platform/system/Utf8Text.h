@@ -12,16 +12,21 @@ namespace Utf8Text {
 constexpr int MaxBytesPerUnit = 3;
 
 // UTF-8 of a text as QString::toUtf8 makes it (an unpaired surrogate gives
-// '?'), written at `out`, which has room for MaxBytesPerUnit bytes per code
-// unit; returns the end.
-inline char *Write(QStringView text, char *out)
+// '?'), but each ASCII code unit c written as the byte that
+// `asciiByte(c, at)` gives, `at` pointing at c in the text; written at `out`,
+// which has room for MaxBytesPerUnit bytes per code unit; returns the end.
+// Inlined into its callers, as they write millions of short texts; c is
+// passed because reading it again through `at` after a byte was written
+// (which might alias the text, for all the compiler knows) costs a third.
+template<class TAsciiByte>
+Q_ALWAYS_INLINE char *WriteMapped(QStringView text, char *out, TAsciiByte asciiByte)
 {
     const char16_t *p = text.utf16();
     const char16_t *const end = p + text.size();
     while (p != end) {
         const char16_t c = *p++;
         if (c < 0x80) {
-            *out++ = static_cast<char>(c);
+            *out++ = asciiByte(c, p - 1);
         } else if (c < 0x800) {
             *out++ = static_cast<char>(0xC0 | (c >> 6));
             *out++ = static_cast<char>(0x80 | (c & 0x3F));
@@ -40,6 +45,12 @@ inline char *Write(QStringView text, char *out)
         }
     }
     return out;
+}
+
+// UTF-8 of a text as QString::toUtf8 makes it, written at `out` as above.
+Q_ALWAYS_INLINE char *Write(QStringView text, char *out)
+{
+    return WriteMapped(text, out, [](char16_t c, const char16_t *) { return static_cast<char>(c); });
 }
 
 } // namespace Utf8Text

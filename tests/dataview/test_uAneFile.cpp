@@ -459,18 +459,25 @@ TEST(AneFile, NoFieldIsWrittenWithACommaThatWouldSplitIt)
             {u"20,1", "20.1"}, {u"-0,5", "-0.5"}, {u"1,2,3", "1.2.3"}, {u"a,b", "a;b"},
             {u",5", ";5"},     {u"5,", "5;"},     {u",", ";"},         {u"°,1", "\xC2\xB0;1"},
     };
+    // Dates of other lengths move the comma across the bytes the line is
+    // checked by, eight at a time.
+    const QString dates[] = {QString(), QStringLiteral("2024-05-01"), QStringLiteral("2024-05-01 ab")};
     for (const auto &c : cases) {
         for (const int k : {uAneFile::afUnit, uAneFile::afArea, uAneFile::afTemperature}) {
-            uAneFile::TAneFields fields;
-            const QString text = QString::fromUtf16(c.text);
-            fields[static_cast<std::size_t>(k)] = text;
-            QByteArray out;
-            uAneFile::AppendLine(out, fields);
-            const QString line = QString::fromUtf8(out).trimmed();
-            EXPECT_EQ(line.count(u','), uAneFile::FieldCount - 1) << line.toStdString();
-            uAneFile::TAneFields read;
-            ASSERT_TRUE(uAneFile::SplitLine(line, read)) << line.toStdString();
-            EXPECT_EQ(read[static_cast<std::size_t>(k)].toUtf8(), QByteArray(c.written)) << line.toStdString();
+            for (const QString &date : dates) {
+                uAneFile::TAneFields fields;
+                const QString text = QString::fromUtf16(c.text);
+                fields[uAneFile::afDate] = date;
+                fields[static_cast<std::size_t>(k)] = text;
+                QByteArray out;
+                uAneFile::AppendLine(out, fields);
+                const QString line = QString::fromUtf8(out).trimmed();
+                EXPECT_EQ(line.count(u','), uAneFile::FieldCount - 1) << line.toStdString();
+                uAneFile::TAneFields read;
+                ASSERT_TRUE(uAneFile::SplitLine(line, read)) << line.toStdString();
+                EXPECT_EQ(read[static_cast<std::size_t>(k)].toUtf8(), QByteArray(c.written))
+                        << line.toStdString();
+            }
         }
     }
 }
