@@ -15,9 +15,12 @@
 
 #include <cups/cups.h>
 
+#include <signal.h>
+
 // A CUPS scheduler of the test's own: cupsd on a socket in a temporary
-// folder, with one print queue that writes each job into a file, as the
-// generic PDF printer driver makes it (a PDF file behind a PJL header). The
+// folder, with one print queue, the scheduler's default, that writes each
+// job into a file, as the generic PDF printer driver makes it (a PDF file
+// behind a PJL header); AddQueue adds more such queues. The
 // program is pointed at it through CUPS_SERVER; libcups and Qt read that when
 // they first ask for printers, so make this before anything makes a QPrinter.
 // Temporary files of the program go to a folder of its own (TMPDIR), so that
@@ -69,12 +72,20 @@ public:
     // Why the scheduler or its queue could not be made; '' when they run.
     const QString &Error() const { return FError; }
 
+    // Another queue like the first; why it could not be added, or ''.
+    QString AddQueue(const QString &queue) const { return AddPdfQueue(queue); }
+
+    // Stops the scheduler as a hung server is stopped (SIGSTOP), and lets it
+    // go on again (SIGCONT).
+    void Pause() const { ::kill(static_cast<pid_t>(FCupsd.processId()), SIGSTOP); }
+    void Resume() const { ::kill(static_cast<pid_t>(FCupsd.processId()), SIGCONT); }
+
     // Every job the queue has had, finished or not.
-    QList<TJob> Jobs() const
+    QList<TJob> Jobs(const QString &queue = Queue()) const
     {
         cups_job_t *jobs = nullptr;
         const int count =
-                cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, Queue().toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+                cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
         QList<TJob> result;
         for (int i = 0; i < count; ++i)
             result.append({jobs[i].id, QString::fromUtf8(jobs[i].title), jobs[i].state});
@@ -83,11 +94,11 @@ public:
     }
 
     // Waits until the queue has had that many jobs and finished them all.
-    bool WaitForFinishedJobs(int count) const
+    bool WaitForFinishedJobs(int count, const QString &queue = Queue()) const
     {
         return WaitFor(
                 [&] {
-                    const QList<TJob> jobs = Jobs();
+                    const QList<TJob> jobs = Jobs(queue);
                     if (jobs.size() < count)
                         return false;
                     for (const TJob &job : jobs) {
@@ -99,12 +110,15 @@ public:
                 60000);
     }
 
-    QString OutputFile() const { return FDir.filePath(QStringLiteral("out/job.out")); }
+    QString OutputFile(const QString &queue = Queue()) const
+    {
+        return FDir.filePath(QStringLiteral("out/%1.out").arg(queue));
+    }
 
-    TOutput Output() const
+    TOutput Output(const QString &queue = Queue()) const
     {
         TOutput output;
-        QFile file(OutputFile());
+        QFile file(OutputFile(queue));
         if (!file.open(QIODevice::ReadOnly))
             return output;
         const QByteArray content = file.readAll();
@@ -113,7 +127,7 @@ public:
         if (start < 0 || end < start)
             return output;
         output.Header = content.left(start);
-        output.PdfFile = FDir.filePath(QStringLiteral("job.pdf"));
+        output.PdfFile = FDir.filePath(queue + QStringLiteral(".pdf"));
         QFile pdf(output.PdfFile);
         if (!pdf.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             pdf.write(content.mid(start, end - start + 5) + '\n') < 0)
@@ -173,9 +187,8 @@ private:
         const QString cupsd = Program(QStringLiteral("cupsd"));
         if (cupsd.isEmpty())
             return QStringLiteral("cupsd is missing: run scripts/install-deps.sh");
-        const QString ppd = QStringLiteral("/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd");
-        if (!QFileInfo::exists(ppd))
-            return ppd + QStringLiteral(" is missing: run scripts/install-deps.sh");
+        if (!QFileInfo::exists(Ppd()))
+            return Ppd() + QStringLiteral(" is missing: run scripts/install-deps.sh");
 
         // Run as root, cupsd runs its filters as another user, who must reach
         // the folder, write the output and its temporary files.
@@ -211,21 +224,48 @@ private:
                       QStringLiteral("-s"), dir.filePath(QStringLiteral("cups-files.conf"))});
         if (!FCupsd.waitForStarted(10000))
             return QStringLiteral("cupsd did not start: ") + FCupsd.errorString();
+        // The socket file is there before the scheduler takes connections.
         const bool listening = WaitFor(
-                [&] { return QFileInfo::exists(socket) || FCupsd.state() == QProcess::NotRunning; }, 30000);
+                [&] { return Answers(socket) || FCupsd.state() == QProcess::NotRunning; }, 30000);
         if (!listening || FCupsd.state() == QProcess::NotRunning)
-            return QStringLiteral("cupsd did not listen: ") + QString::fromLocal8Bit(FCupsd.readAll());
+            return QStringLiteral("cupsd did not answer: ") + QString::fromLocal8Bit(FCupsd.readAll());
 
         qputenv("CUPS_SERVER", QFile::encodeName(socket));
         // libcups keeps the server it asked first.
         cupsSetServer(nullptr);
-        const QString added = Run(QStringLiteral("lpadmin"),
-                                  {QStringLiteral("-p"), Queue(), QStringLiteral("-E"), QStringLiteral("-v"),
-                                   QStringLiteral("file://") + OutputFile(), QStringLiteral("-P"), ppd});
+        QString added = AddPdfQueue(Queue());
+        if (added.isEmpty())
+            added = Run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), Queue()});
         if (!added.isEmpty())
             return added;
         qputenv("TMPDIR", QFile::encodeName(ProgramTmpDir()));
         return QString();
+    }
+
+    QString AddPdfQueue(const QString &queue) const
+    {
+        return Run(QStringLiteral("lpadmin"),
+                   {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                    QStringLiteral("file://") + OutputFile(queue), QStringLiteral("-P"), Ppd()});
+    }
+
+    static QString Ppd() { return QStringLiteral("/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd"); }
+
+    // True when a scheduler on that socket answers a request, whatever it
+    // answers.
+    static bool Answers(const QString &socket)
+    {
+        if (!QFileInfo::exists(socket))
+            return false;
+        http_t *http = httpConnect2(QFile::encodeName(socket).constData(), 0, nullptr, AF_UNSPEC,
+                                    HTTP_ENCRYPTION_IF_REQUESTED, 1, 1000, nullptr);
+        if (!http)
+            return false;
+        ipp_t *response = cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_PRINTERS), "/");
+        const bool answered = response != nullptr;
+        ippDelete(response);
+        httpClose(http);
+        return answered;
     }
 
     QTemporaryDir FDir;
