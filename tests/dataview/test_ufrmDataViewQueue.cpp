@@ -1,9 +1,12 @@
 #include "DataViewTest.h"
 #include "GridPreview.h"
+#include "PdfFile.h"
 #include "PdfInfo.h"
 #include "PdfText.h"
 #include "PrintSetup.h"
+#include "PrintSetupDialog.h"
 #include "PrivateCups.h"
+#include "RealPrintDialog.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -21,19 +24,7 @@
 
 namespace {
 
-// Scripted dialogs, but Qt's own print dialog, driven by the test as a user
-// would.
-class TRealPrintDialog : public TScriptedDialogProvider
-{
-public:
-    bool PrintDialog(QWidget *parent, QPrinter &printer, int pages, const QString &title) override
-    {
-        return FInteractive->PrintDialog(parent, printer, pages, title);
-    }
-
-private:
-    std::unique_ptr<IDialogProvider> FInteractive = DialogProvider::CreateDefault();
-};
+using RealPrintDialog::TAnswer;
 
 // The data view's grid printed from its preview, through Qt's print dialog,
 // to a real print queue of a private CUPS scheduler.
@@ -47,12 +38,7 @@ protected:
         auto provider = std::make_unique<TRealPrintDialog>();
         real = provider.get();
         FPrevious = DialogProvider::Install(std::move(provider));
-        // Print setup chose the queue, A5 and landscape.
-        PrintSetup::Reset();
-        QPrinter &setup = PrintSetup::Printer();
-        setup.setPrinterName(TPrivateCups::Queue());
-        setup.setPageSize(QPageSize(QPageSize::A5));
-        setup.setPageOrientation(QPageLayout::Landscape);
+        SetUpPrinting(TPrivateCups::Queue());
     }
 
     void TearDown() override
@@ -61,6 +47,48 @@ protected:
             DialogProvider::Install(std::move(FPrevious));
         PrintSetup::Reset();
         DataViewTest::TearDown();
+    }
+
+    // Print setup chose that queue (the PDF file where it is ''), A5 and
+    // landscape, as the user chooses them in its dialog.
+    void SetUpPrinting(const QString &queue)
+    {
+        PrintSetup::Reset();
+        TPrintSetupDialog setup(PrintSetup::Printer());
+        setup.cbPrinter->setCurrentIndex(queue.isEmpty() ? setup.cbPrinter->count() - 1
+                                                         : setup.cbPrinter->findData(queue));
+        setup.edtFileName->setText(PdfPath());
+        setup.cbPaperSize->setCurrentIndex(setup.cbPaperSize->findText(QPageSize::name(QPageSize::A5)));
+        setup.rbLandscape->setChecked(true);
+        setup.accept();
+        ASSERT_EQ(PrintSetup::HasPrinter(), !queue.isEmpty());
+    }
+
+    QString PdfPath() const { return Path(QStringLiteral("report.pdf")); }
+
+    // PrintData; runs `inPreview` on its preview once it shows, and closes
+    // the preview if it is still open then.
+    void InPreview(const std::function<void(TGridPreview &)> &inPreview)
+    {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            QPointer<TGridPreview> preview = qobject_cast<TGridPreview *>(QApplication::activeModalWidget());
+            if (!preview)
+                return;
+            shown = true;
+            inPreview(*preview);
+            if (preview && preview->isVisible())
+                preview->reject();
+        });
+        view->PrintData();
+        EXPECT_TRUE(shown);
+    }
+
+    // Print on the preview, the print dialog answered by `inDialog`.
+    static void Print(TGridPreview &preview, const RealPrintDialog::TInDialog &inDialog)
+    {
+        RealPrintDialog::Answer(inDialog);
+        preview.findChild<QAction *>(QStringLiteral("actPrint"))->trigger();
     }
 
     // PrintData; on its preview, Print, with `inDialog` run on the print
@@ -75,26 +103,15 @@ protected:
     TPreviewed PrintFromThePreview(const std::function<void(QPrintDialog *)> &inDialog)
     {
         TPreviewed previewed;
-        QTimer::singleShot(0, [&] {
-            QPointer<TGridPreview> preview = qobject_cast<TGridPreview *>(QApplication::activeModalWidget());
-            if (!preview)
-                return;
-            previewed.Before = preview->PageCount();
-            QTimer::singleShot(0, [&] {
-                if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
-                    inDialog(dialog);
-                    dialog->accept();
-                }
+        InPreview([&](TGridPreview &preview) {
+            previewed.Before = preview.PageCount();
+            Print(preview, [&](QPrintDialog &dialog) {
+                inDialog(&dialog);
+                return TAnswer::Print;
             });
-            preview->findChild<QAction *>(QStringLiteral("actPrint"))->trigger();
-            if (!preview)
-                return;
-            previewed.After = preview->PageCount();
-            previewed.Closed = !preview->isVisible();
-            if (preview->isVisible())
-                preview->reject();
+            previewed.After = preview.PageCount();
+            previewed.Closed = !preview.isVisible();
         });
-        view->PrintData();
         return previewed;
     }
 
@@ -240,6 +257,113 @@ TEST_F(QueuePrinting, CancelledGridJobSendsTheQueueNothing)
     EXPECT_FALSE(QFileInfo::exists(cups.OutputFile()));
     EXPECT_EQ(cups.ProgramTemporaryFiles(), QStringList());
     EXPECT_TRUE(real->Questions().isEmpty());
+}
+
+// A PDF file's first page is A5 in landscape, as Qt writes it.
+bool A5Landscape(const QString &pdfFile)
+{
+    const QSizeF size = TPdfFile(pdfFile).PageSize();
+    return qRound(size.width()) == 595 && qRound(size.height()) == 420;
+}
+
+// With "Print to File (PDF)" chosen in Print setup on a machine whose
+// default is a print queue, the print dialog opens on the PDF file; left as
+// it opened it writes the file on the preview's paper, and a queue picked in
+// it receives that paper too (within the queue's margins, which may take
+// another page). Nothing goes where the user did not send it.
+TEST_F(QueuePrinting, PrintDialogOpensOnThePdfFileOfPrintSetup)
+{
+    SetUpPrinting(QString());
+    AddRows(150);
+    const struct
+    {
+        const char *what;
+        RealPrintDialog::TInDialog inDialog;
+        bool toQueue;
+    } cases[] = {
+            {"dialog left as it opened",
+             [this](QPrintDialog &dialog) {
+                 EXPECT_TRUE(RealPrintDialog::PdfChosen(dialog));
+                 EXPECT_EQ(RealPrintDialog::FileName(dialog)->text(), PdfPath());
+                 EXPECT_TRUE(RealPrintDialog::FileName(dialog)->isEnabled());
+                 return TAnswer::Print;
+             },
+             false},
+            {"the queue picked in the dialog",
+             [](QPrintDialog &dialog) {
+                 RealPrintDialog::ChooseQueue(dialog, TPrivateCups::Queue());
+                 return TAnswer::Print;
+             },
+             true},
+    };
+    int jobs = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(PdfPath());
+        int previewed = 0;
+        int pages = 0; // as the preview laid them out for the destination
+        bool closed = false;
+        InPreview([&](TGridPreview &preview) {
+            previewed = preview.PageCount();
+            EXPECT_EQ(preview.Printer().pageLayout().pageSize().id(), QPageSize::A5);
+            Print(preview, c.inDialog);
+            pages = preview.PageCount();
+            closed = !preview.isVisible();
+        });
+        ASSERT_GT(previewed, 1);
+        EXPECT_TRUE(closed);
+        if (c.toQueue) {
+            ASSERT_TRUE(cups.WaitForFinishedJobs(++jobs));
+            const TPrivateCups::TOutput output = cups.Output();
+            ASSERT_FALSE(output.PdfFile.isEmpty());
+            const QMap<QString, QString> info = PdfInfo(output.PdfFile);
+            EXPECT_EQ(info.value(QStringLiteral("Page size")), QStringLiteral("595 x 420 pts (A5)"));
+            EXPECT_EQ(info.value(QStringLiteral("Page rot")), QStringLiteral("270"));
+            EXPECT_EQ(info.value(QStringLiteral("Pages")), QString::number(pages));
+            EXPECT_FALSE(QFileInfo::exists(PdfPath()));
+        } else {
+            EXPECT_EQ(pages, previewed);
+            EXPECT_EQ(TPdfFile(PdfPath()).PageCount(), pages);
+            EXPECT_TRUE(A5Landscape(PdfPath()));
+            EXPECT_TRUE(PdfText(PdfPath()).contains(
+                    QRegularExpression(QStringLiteral("\\b1\\s+/\\s+%1\\b").arg(pages))));
+            EXPECT_EQ(cups.Jobs().size(), jobs);
+        }
+    }
+    EXPECT_TRUE(real->Questions().isEmpty());
+}
+
+// A print dialog cancelled after the user picked another destination in it
+// leaves the preview's printer as it was: the next Print opens on Print
+// setup's queue and prints there, not on the default queue.
+TEST_F(QueuePrinting, CancelledPrintDialogChangesNothing)
+{
+    const QString second = QStringLiteral("Second");
+    ASSERT_EQ(cups.AddQueue(second), QString());
+    SetUpPrinting(second);
+    AddRows(150);
+    bool printed = false;
+    InPreview([&](TGridPreview &preview) {
+        Print(preview, [&](QPrintDialog &dialog) {
+            EXPECT_EQ(RealPrintDialog::Destinations(dialog)->currentText(), second);
+            RealPrintDialog::ChoosePdf(dialog);
+            return TAnswer::Cancel;
+        });
+        ASSERT_TRUE(preview.isVisible());
+        Print(preview, [&](QPrintDialog &dialog) {
+            EXPECT_EQ(RealPrintDialog::Destinations(dialog)->currentText(), second);
+            return TAnswer::Print;
+        });
+        printed = !preview.isVisible();
+    });
+    EXPECT_TRUE(printed);
+    ASSERT_TRUE(cups.WaitForFinishedJobs(1, second));
+    const TPrivateCups::TOutput output = cups.Output(second);
+    ASSERT_FALSE(output.PdfFile.isEmpty());
+    EXPECT_EQ(PdfInfo(output.PdfFile).value(QStringLiteral("Page size")),
+              QStringLiteral("595 x 420 pts (A5)"));
+    EXPECT_TRUE(cups.Jobs().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(PdfPath()));
 }
 
 } // namespace
