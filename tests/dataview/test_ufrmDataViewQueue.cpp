@@ -9,6 +9,7 @@
 #include "RealPrintDialog.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPageSize>
 #include <QPointer>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -259,6 +261,23 @@ TEST_F(QueuePrinting, CancelledGridJobSendsTheQueueNothing)
     EXPECT_TRUE(real->Questions().isEmpty());
 }
 
+// The page numbers of a PDF file's pages as the grid's footer prints them
+// ("3 / 6"), in the order of the file.
+QList<int> FooterPages(const QString &pdfFile, int pages)
+{
+    QList<int> numbers;
+    const int sheets = TPdfFile(pdfFile).PageCount();
+    if (sheets == 0)
+        return numbers;
+    const QRegularExpression footer(QStringLiteral("\\b(\\d+)\\s+/\\s+%1\\b").arg(pages));
+    for (const QString &page : PdfText(pdfFile, 1, sheets).split(u'\f')) {
+        const QRegularExpressionMatch match = footer.match(page);
+        if (match.hasMatch())
+            numbers.append(match.captured(1).toInt());
+    }
+    return numbers;
+}
+
 // A PDF file's first page is A5 in landscape, as Qt writes it.
 bool A5Landscape(const QString &pdfFile)
 {
@@ -364,6 +383,121 @@ TEST_F(QueuePrinting, CancelledPrintDialogChangesNothing)
               QStringLiteral("595 x 420 pts (A5)"));
     EXPECT_TRUE(cups.Jobs().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(PdfPath()));
+}
+
+// Reverse, the page range, odd pages and copies chosen in the print dialog
+// pick the pages and their order, into a PDF file and on a queue alike; a
+// queue is sent exactly the pages to print, so that CUPS does not pick among
+// them again.
+TEST_F(QueuePrinting, PrintDialogChoosesThePagesAndTheirOrder)
+{
+    AddRows(150);
+    const auto check = [](QPrintDialog &dialog, const char *name) {
+        dialog.findChild<QAbstractButton *>(QLatin1String(name))->setChecked(true);
+    };
+    const auto spin = [](QPrintDialog &dialog, const char *name, int value) {
+        dialog.findChild<QSpinBox *>(QLatin1String(name))->setValue(value);
+    };
+    const auto range = [=](QPrintDialog &dialog, int from, int to) {
+        check(dialog, "printRange");
+        spin(dialog, "from", from);
+        spin(dialog, "to", to);
+    };
+    const auto oddPages = [](QPrintDialog &dialog) {
+        // All, odd, even pages.
+        dialog.findChild<QComboBox *>(QStringLiteral("pageSetCombo"))->setCurrentIndex(1);
+    };
+    const auto reversed = [](int last) {
+        QList<int> pages;
+        for (int page = last; page >= 1; --page)
+            pages.append(page);
+        return pages;
+    };
+    const struct
+    {
+        const char *what;
+        std::function<void(QPrintDialog &)> inDialog;
+        std::function<QList<int>(int pages)> expected;
+        bool queueOnly = false; // the dialog offers it only for a queue
+    } cases[] = {
+            {"reverse", [=](QPrintDialog &d) { check(d, "reverse"); }, reversed},
+            {"reverse, pages 2 to 4",
+             [=](QPrintDialog &d) {
+                 check(d, "reverse");
+                 range(d, 2, 4);
+             },
+             [](int) {
+                 return QList<int>{4, 3, 2};
+             }},
+            {"reverse, two collated copies",
+             [=](QPrintDialog &d) {
+                 check(d, "reverse");
+                 spin(d, "copies", 2);
+                 check(d, "collate");
+             },
+             [=](int pages) {
+                 return reversed(pages) + reversed(pages);
+             }},
+            {"reverse, two copies uncollated",
+             [=](QPrintDialog &d) {
+                 check(d, "reverse");
+                 spin(d, "copies", 2);
+                 d.findChild<QCheckBox *>(QStringLiteral("collate"))->setChecked(false);
+             },
+             [=](int pages) {
+                 QList<int> sheets;
+                 for (int page : reversed(pages))
+                     sheets << page << page;
+                 return sheets;
+             }},
+            {"odd pages of 2 to 5, reverse",
+             [=](QPrintDialog &d) {
+                 range(d, 2, 5);
+                 oddPages(d);
+                 check(d, "reverse");
+             },
+             [](int) {
+                 return QList<int>{5, 3};
+             },
+             true},
+            {"odd pages of 2-3,5-6 typed",
+             [=](QPrintDialog &d) {
+                 check(d, "pagesRadioButton");
+                 d.findChild<QLineEdit *>(QStringLiteral("pagesLineEdit"))
+                         ->setText(QStringLiteral("2-3,5-6"));
+                 oddPages(d);
+             },
+             [](int) {
+                 return QList<int>{3, 5};
+             },
+             true},
+    };
+    int jobs = 0;
+    for (const bool toQueue : {false, true}) {
+        SetUpPrinting(toQueue ? TPrivateCups::Queue() : QString());
+        for (const auto &c : cases) {
+            if (c.queueOnly && !toQueue)
+                continue;
+            SCOPED_TRACE(std::string(toQueue ? "queue: " : "PDF file: ") + c.what);
+            int pages = 0;
+            InPreview([&](TGridPreview &preview) {
+                pages = preview.PageCount();
+                Print(preview, [&](QPrintDialog &dialog) {
+                    EXPECT_EQ(RealPrintDialog::PdfChosen(dialog), !toQueue);
+                    c.inDialog(dialog);
+                    return TAnswer::Print;
+                });
+            });
+            ASSERT_GE(pages, 6);
+            QString printed = PdfPath();
+            if (toQueue) {
+                ASSERT_TRUE(cups.WaitForFinishedJobs(++jobs));
+                printed = cups.Output().PdfFile;
+            }
+            EXPECT_EQ(FooterPages(printed, pages), c.expected(pages));
+        }
+    }
+    EXPECT_TRUE(real->Questions().isEmpty());
 }
 
 } // namespace
