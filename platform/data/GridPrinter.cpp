@@ -1,6 +1,7 @@
 #include "GridPrinter.h"
 
 #include "DialogProvider.h"
+#include "PrinterSettings.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -53,26 +54,26 @@ std::unique_ptr<QTextDocument> TitleDocument(const QString &html, const QList<QP
     return document;
 }
 
-// The pages a job prints, in order, from the printer's page range, and the
-// copies the job has to make itself: a printer that makes copies is sent
-// each page once.
+// The pages a job prints, in order: those of the printer's page range (all
+// without one), only the odd or even ones where the print dialog asked for
+// them, last to first for Reverse, and the copies the job has to make
+// itself: a printer that makes copies is sent each page once. The job does
+// all the choosing, so that a print queue is sent exactly the pages to
+// print.
 class TJobPages
 {
 public:
     TJobPages(const QPrinter &printer, int pages)
     {
-        if (printer.printRange() == QPrinter::PageRange && !printer.pageRanges().isEmpty()) {
-            for (const QPageRanges::Range &range : printer.pageRanges().toRangeList()) {
-                const int from = qMax(1, range.from);
-                const int to = qMin(pages, range.to);
-                if (from <= to)
-                    FRanges.push_back({from, to});
-            }
+        const bool ranged = printer.printRange() == QPrinter::PageRange && !printer.pageRanges().isEmpty();
+        const int parity = Parity(printer);
+        if (ranged) {
+            for (const QPageRanges::Range &range : printer.pageRanges().toRangeList())
+                Add(range.from, range.to, pages, parity);
         } else {
-            FRanges.push_back({1, pages});
+            Add(1, pages, pages, parity);
         }
-        for (const QPageRanges::Range &range : FRanges)
-            FPages += range.to - range.from + 1;
+        FReverse = printer.pageOrder() == QPrinter::LastPageFirst;
         FCopies = printer.supportsMultipleCopies() ? 1 : qMax(1, printer.copyCount());
         FCollate = printer.collateCopies();
     }
@@ -83,20 +84,59 @@ public:
     int PageAt(int index) const
     {
         qint64 nth = FCollate ? index % FPages : index / FCopies;
-        for (const QPageRanges::Range &range : FRanges) {
-            const int length = range.to - range.from + 1;
-            if (nth < length)
-                return range.from + static_cast<int>(nth);
-            nth -= length;
+        if (FReverse)
+            nth = FPages - 1 - nth;
+        for (const TRun &run : FRuns) {
+            if (nth < run.Count)
+                return run.From + static_cast<int>(nth) * run.Step;
+            nth -= run.Count;
         }
-        return FRanges.back().to;
+        return FRuns.back().From + (FRuns.back().Count - 1) * FRuns.back().Step;
     }
 
 private:
-    std::vector<QPageRanges::Range> FRanges;
+    // Every page from `From` on, `Step` apart, `Count` of them.
+    struct TRun
+    {
+        int From = 1;
+        int Step = 1;
+        qint64 Count = 0;
+    };
+
+    // 1 for odd pages only, 2 for even ones, 0 for all. The dialog leaves
+    // them to CUPS, which counts the sheets it is sent: for a page range
+    // that starts on an even page, it swaps odd and even so that CUPS picks
+    // the pages the user meant. The job picks by the pages' own numbers.
+    static int Parity(const QPrinter &printer)
+    {
+        const QString pageSet = PrinterSettings::CupsOption(printer, QStringLiteral("page-set"));
+        int parity = pageSet == QLatin1String("odd") ? 1 : pageSet == QLatin1String("even") ? 2 : 0;
+        if (parity != 0 && printer.printRange() == QPrinter::PageRange && printer.fromPage() % 2 == 0)
+            parity = 3 - parity;
+        return parity;
+    }
+
+    void Add(int from, int to, int pages, int parity)
+    {
+        from = qMax(1, from);
+        to = qMin(pages, to);
+        int step = 1;
+        if (parity != 0) {
+            step = 2;
+            if (from % 2 != parity % 2)
+                ++from;
+        }
+        if (from > to)
+            return;
+        FRuns.push_back({from, step, (to - from) / step + 1});
+        FPages += FRuns.back().Count;
+    }
+
+    std::vector<TRun> FRuns;
     qint64 FPages = 0;
     qint64 FCopies = 1;
     bool FCollate = true;
+    bool FReverse = false;
 };
 
 } // namespace

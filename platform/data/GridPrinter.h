@@ -115,9 +115,10 @@ public:
     // Pages the grid takes on that printer's paper.
     int PageCount(const QPrinter &printer) const;
     // Prints the pages that the printer's page range asks for (all without
-    // one) as a streamed job named after the title, the copies too where the
-    // printer does not make them itself. A failure is reported through the
-    // error handler as well.
+    // one), only the odd or even ones where the print dialog asked for them,
+    // last to first for QPrinter::LastPageFirst, as a streamed job named
+    // after the title, the copies too where the printer does not make them
+    // itself. A failure is reported through the error handler as well.
     PrintJob::TOutcome Print(QPrinter &printer, QWidget *parent = nullptr, int rows = -1);
     // Reports a failure: to the error handler, else in a message box.
     void ReportError(const QString &message, QWidget *parent) const;

@@ -2,11 +2,15 @@
 
 #include "PrintDialogPaper.h"
 #include "PrintSetupDialog.h"
+#include "PrinterSettings.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPageRanges>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStringList>
 
@@ -118,17 +122,38 @@ public:
 
     bool PrintDialog(QWidget *parent, QPrinter &printer, int pages, const QString &title) override
     {
-        QPrintDialog dialog(&printer, parent ? parent : QApplication::activeWindow());
+        // Qt's dialog moves the printer it is given to the system's default
+        // queue as it is made, and writes every destination the user picks
+        // into it, accepted or not: it works on a printer of its own, and the
+        // job's printer gets the choices only when the user prints.
+        QPrinter choice(QPrinter::HighResolution);
+        choice.setResolution(printer.resolution());
+        choice.setDocName(printer.docName());
+        PrinterSettings::CopyChoices(printer, choice);
+        QPrintDialog dialog(&choice, parent ? parent : QApplication::activeWindow());
+        // Back to the job's destination, so that the dialog opens on it: on
+        // showing, it selects "Print to File (PDF)" for a PDF printer, with
+        // the printer's file.
+        PrinterSettings::SetDestination(choice, printer);
         if (!title.isEmpty())
             dialog.setWindowTitle(title);
         dialog.setMinMax(1, qMax(1, pages));
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, pages > 1);
+        // Qt 6.4's dialog refuses the pages typed under "Pages:" unless its
+        // printer has a page range already: it looks at the printer before it
+        // writes the typed pages into it.
+        if (auto *typed = dialog.findChild<QLineEdit *>(QStringLiteral("pagesLineEdit"))) {
+            QObject::connect(typed, &QLineEdit::textChanged, &dialog, [&choice](const QString &text) {
+                choice.setPageRanges(QPageRanges::fromString(text));
+            });
+        }
         // The pages were laid out on the printer's paper: what the user did
         // not change there is what the job is printed on.
-        TPrintDialogPaper paper(dialog, printer);
+        TPrintDialogPaper paper(dialog, choice, printer.pageLayout());
         if (dialog.exec() != QDialog::Accepted)
             return false;
         paper.Keep();
+        PrinterSettings::CopyChoices(choice, printer);
         return true;
     }
 

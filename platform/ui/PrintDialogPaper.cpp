@@ -1,5 +1,7 @@
 #include "PrintDialogPaper.h"
 
+#include "PrinterSettings.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -16,12 +18,20 @@ namespace {
 const QString kPaperSizes = QStringLiteral("pageSizeCombo");
 const QString kPortrait = QStringLiteral("portrait");
 const QString kLandscape = QStringLiteral("landscape");
+// The print dialog's destinations: the queues, then "Print to File (PDF)".
+const QString kDestinations = QStringLiteral("printers");
 
 } // namespace
 
-TPrintDialogPaper::TPrintDialogPaper(QPrintDialog &dialog, QPrinter &printer)
-    : FDialog(dialog), FPrinter(printer), FLayout(printer.pageLayout())
+TPrintDialogPaper::TPrintDialogPaper(QPrintDialog &dialog, QPrinter &printer, const QPageLayout &layout)
+    : FDialog(dialog), FPrinter(printer), FLayout(layout)
 {
+    PrinterSettings::SetPageLayout(FPrinter, FLayout);
+    // Connected after the dialog's own handler, which changes the printer.
+    if (auto *destinations = FDialog.findChild<QComboBox *>(kDestinations)) {
+        connect(destinations, &QComboBox::currentIndexChanged, this,
+                [this] { PrinterSettings::SetPageLayout(FPrinter, FLayout); });
+    }
     // The properties page is a dialog of its own, made and remade by the
     // print dialog at any time, so it is watched for as it shows.
     qApp->installEventFilter(this);
@@ -38,7 +48,7 @@ void TPrintDialogPaper::Keep()
     // printer, and with it what the user accepted there.
     if (FAccepted)
         return;
-    FPrinter.setPageLayout(FLayout);
+    PrinterSettings::SetPageLayout(FPrinter, FLayout);
 }
 
 bool TPrintDialogPaper::eventFilter(QObject *watched, QEvent *event)

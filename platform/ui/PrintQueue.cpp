@@ -78,8 +78,14 @@ void SetJobOptions(const QPrinter &printer, TOptions &options)
 
     const QPrintEngine *engine = printer.printEngine();
     const QStringList dialogOptions = engine ? engine->property(kCupsOptions).toStringList() : QStringList();
-    for (qsizetype i = 0; i + 1 < dialogOptions.size(); i += 2)
+    for (qsizetype i = 0; i + 1 < dialogOptions.size(); i += 2) {
+        // The job itself holds only the pages to print, in their order:
+        // CUPS choosing among them again would pick the wrong ones.
+        if (dialogOptions.at(i) == QLatin1String("page-set") ||
+            dialogOptions.at(i) == QLatin1String("page-ranges"))
+            continue;
         options.Set(dialogOptions.at(i), dialogOptions.at(i + 1));
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "PrintSetup.h"
 
 #include "DialogProvider.h"
+#include "PrinterSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,7 +56,7 @@ void ApplyTo(QPrinter &job)
         job.setOutputFormat(QPrinter::PdfFormat);
         job.setOutputFileName(setup.outputFileName());
     }
-    job.setPageLayout(setup.pageLayout());
+    PrinterSettings::SetPageLayout(job, setup.pageLayout());
     job.setCopyCount(setup.copyCount());
     job.setColorMode(setup.colorMode());
     job.setDuplex(setup.duplex());

@@ -1,11 +1,15 @@
 #include "DataViewTest.h"
 #include "GridPreview.h"
+#include "PdfFile.h"
 #include "PdfInfo.h"
 #include "PdfText.h"
 #include "PrintSetup.h"
+#include "PrintSetupDialog.h"
 #include "PrivateCups.h"
+#include "RealPrintDialog.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPageSize>
 #include <QPointer>
@@ -14,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -21,19 +26,7 @@
 
 namespace {
 
-// Scripted dialogs, but Qt's own print dialog, driven by the test as a user
-// would.
-class TRealPrintDialog : public TScriptedDialogProvider
-{
-public:
-    bool PrintDialog(QWidget *parent, QPrinter &printer, int pages, const QString &title) override
-    {
-        return FInteractive->PrintDialog(parent, printer, pages, title);
-    }
-
-private:
-    std::unique_ptr<IDialogProvider> FInteractive = DialogProvider::CreateDefault();
-};
+using RealPrintDialog::TAnswer;
 
 // The data view's grid printed from its preview, through Qt's print dialog,
 // to a real print queue of a private CUPS scheduler.
@@ -47,12 +40,7 @@ protected:
         auto provider = std::make_unique<TRealPrintDialog>();
         real = provider.get();
         FPrevious = DialogProvider::Install(std::move(provider));
-        // Print setup chose the queue, A5 and landscape.
-        PrintSetup::Reset();
-        QPrinter &setup = PrintSetup::Printer();
-        setup.setPrinterName(TPrivateCups::Queue());
-        setup.setPageSize(QPageSize(QPageSize::A5));
-        setup.setPageOrientation(QPageLayout::Landscape);
+        SetUpPrinting(TPrivateCups::Queue());
     }
 
     void TearDown() override
@@ -61,6 +49,48 @@ protected:
             DialogProvider::Install(std::move(FPrevious));
         PrintSetup::Reset();
         DataViewTest::TearDown();
+    }
+
+    // Print setup chose that queue (the PDF file where it is ''), A5 and
+    // landscape, as the user chooses them in its dialog.
+    void SetUpPrinting(const QString &queue)
+    {
+        PrintSetup::Reset();
+        TPrintSetupDialog setup(PrintSetup::Printer());
+        setup.cbPrinter->setCurrentIndex(queue.isEmpty() ? setup.cbPrinter->count() - 1
+                                                         : setup.cbPrinter->findData(queue));
+        setup.edtFileName->setText(PdfPath());
+        setup.cbPaperSize->setCurrentIndex(setup.cbPaperSize->findText(QPageSize::name(QPageSize::A5)));
+        setup.rbLandscape->setChecked(true);
+        setup.accept();
+        ASSERT_EQ(PrintSetup::HasPrinter(), !queue.isEmpty());
+    }
+
+    QString PdfPath() const { return Path(QStringLiteral("report.pdf")); }
+
+    // PrintData; runs `inPreview` on its preview once it shows, and closes
+    // the preview if it is still open then.
+    void InPreview(const std::function<void(TGridPreview &)> &inPreview)
+    {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            QPointer<TGridPreview> preview = qobject_cast<TGridPreview *>(QApplication::activeModalWidget());
+            if (!preview)
+                return;
+            shown = true;
+            inPreview(*preview);
+            if (preview && preview->isVisible())
+                preview->reject();
+        });
+        view->PrintData();
+        EXPECT_TRUE(shown);
+    }
+
+    // Print on the preview, the print dialog answered by `inDialog`.
+    static void Print(TGridPreview &preview, const RealPrintDialog::TInDialog &inDialog)
+    {
+        RealPrintDialog::Answer(inDialog);
+        preview.findChild<QAction *>(QStringLiteral("actPrint"))->trigger();
     }
 
     // PrintData; on its preview, Print, with `inDialog` run on the print
@@ -75,26 +105,15 @@ protected:
     TPreviewed PrintFromThePreview(const std::function<void(QPrintDialog *)> &inDialog)
     {
         TPreviewed previewed;
-        QTimer::singleShot(0, [&] {
-            QPointer<TGridPreview> preview = qobject_cast<TGridPreview *>(QApplication::activeModalWidget());
-            if (!preview)
-                return;
-            previewed.Before = preview->PageCount();
-            QTimer::singleShot(0, [&] {
-                if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
-                    inDialog(dialog);
-                    dialog->accept();
-                }
+        InPreview([&](TGridPreview &preview) {
+            previewed.Before = preview.PageCount();
+            Print(preview, [&](QPrintDialog &dialog) {
+                inDialog(&dialog);
+                return TAnswer::Print;
             });
-            preview->findChild<QAction *>(QStringLiteral("actPrint"))->trigger();
-            if (!preview)
-                return;
-            previewed.After = preview->PageCount();
-            previewed.Closed = !preview->isVisible();
-            if (preview->isVisible())
-                preview->reject();
+            previewed.After = preview.PageCount();
+            previewed.Closed = !preview.isVisible();
         });
-        view->PrintData();
         return previewed;
     }
 
@@ -239,6 +258,245 @@ TEST_F(QueuePrinting, CancelledGridJobSendsTheQueueNothing)
     EXPECT_TRUE(cups.Jobs().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(cups.OutputFile()));
     EXPECT_EQ(cups.ProgramTemporaryFiles(), QStringList());
+    EXPECT_TRUE(real->Questions().isEmpty());
+}
+
+// The page numbers of a PDF file's pages as the grid's footer prints them
+// ("3 / 6"), in the order of the file.
+QList<int> FooterPages(const QString &pdfFile, int pages)
+{
+    QList<int> numbers;
+    const int sheets = TPdfFile(pdfFile).PageCount();
+    if (sheets == 0)
+        return numbers;
+    const QRegularExpression footer(QStringLiteral("\\b(\\d+)\\s+/\\s+%1\\b").arg(pages));
+    for (const QString &page : PdfText(pdfFile, 1, sheets).split(u'\f')) {
+        const QRegularExpressionMatch match = footer.match(page);
+        if (match.hasMatch())
+            numbers.append(match.captured(1).toInt());
+    }
+    return numbers;
+}
+
+// A PDF file's first page is A5 in landscape, as Qt writes it.
+bool A5Landscape(const QString &pdfFile)
+{
+    const QSizeF size = TPdfFile(pdfFile).PageSize();
+    return qRound(size.width()) == 595 && qRound(size.height()) == 420;
+}
+
+// With "Print to File (PDF)" chosen in Print setup on a machine whose
+// default is a print queue, the print dialog opens on the PDF file; left as
+// it opened it writes the file on the preview's paper, and a queue picked in
+// it receives that paper too (within the queue's margins, which may take
+// another page). Nothing goes where the user did not send it.
+TEST_F(QueuePrinting, PrintDialogOpensOnThePdfFileOfPrintSetup)
+{
+    SetUpPrinting(QString());
+    AddRows(150);
+    const struct
+    {
+        const char *what;
+        RealPrintDialog::TInDialog inDialog;
+        bool toQueue;
+    } cases[] = {
+            {"dialog left as it opened",
+             [this](QPrintDialog &dialog) {
+                 EXPECT_TRUE(RealPrintDialog::PdfChosen(dialog));
+                 EXPECT_EQ(RealPrintDialog::FileName(dialog)->text(), PdfPath());
+                 EXPECT_TRUE(RealPrintDialog::FileName(dialog)->isEnabled());
+                 return TAnswer::Print;
+             },
+             false},
+            {"the queue picked in the dialog",
+             [](QPrintDialog &dialog) {
+                 RealPrintDialog::ChooseQueue(dialog, TPrivateCups::Queue());
+                 return TAnswer::Print;
+             },
+             true},
+    };
+    int jobs = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(PdfPath());
+        int previewed = 0;
+        int pages = 0; // as the preview laid them out for the destination
+        bool closed = false;
+        InPreview([&](TGridPreview &preview) {
+            previewed = preview.PageCount();
+            EXPECT_EQ(preview.Printer().pageLayout().pageSize().id(), QPageSize::A5);
+            Print(preview, c.inDialog);
+            pages = preview.PageCount();
+            closed = !preview.isVisible();
+        });
+        ASSERT_GT(previewed, 1);
+        EXPECT_TRUE(closed);
+        if (c.toQueue) {
+            ASSERT_TRUE(cups.WaitForFinishedJobs(++jobs));
+            const TPrivateCups::TOutput output = cups.Output();
+            ASSERT_FALSE(output.PdfFile.isEmpty());
+            const QMap<QString, QString> info = PdfInfo(output.PdfFile);
+            EXPECT_EQ(info.value(QStringLiteral("Page size")), QStringLiteral("595 x 420 pts (A5)"));
+            EXPECT_EQ(info.value(QStringLiteral("Page rot")), QStringLiteral("270"));
+            EXPECT_EQ(info.value(QStringLiteral("Pages")), QString::number(pages));
+            EXPECT_FALSE(QFileInfo::exists(PdfPath()));
+        } else {
+            EXPECT_EQ(pages, previewed);
+            EXPECT_EQ(TPdfFile(PdfPath()).PageCount(), pages);
+            EXPECT_TRUE(A5Landscape(PdfPath()));
+            EXPECT_TRUE(PdfText(PdfPath()).contains(
+                    QRegularExpression(QStringLiteral("\\b1\\s+/\\s+%1\\b").arg(pages))));
+            EXPECT_EQ(cups.Jobs().size(), jobs);
+        }
+    }
+    EXPECT_TRUE(real->Questions().isEmpty());
+}
+
+// A print dialog cancelled after the user picked another destination in it
+// leaves the preview's printer as it was: the next Print opens on Print
+// setup's queue and prints there, not on the default queue.
+TEST_F(QueuePrinting, CancelledPrintDialogChangesNothing)
+{
+    const QString second = QStringLiteral("Second");
+    ASSERT_EQ(cups.AddQueue(second), QString());
+    SetUpPrinting(second);
+    AddRows(150);
+    bool printed = false;
+    InPreview([&](TGridPreview &preview) {
+        Print(preview, [&](QPrintDialog &dialog) {
+            EXPECT_EQ(RealPrintDialog::Destinations(dialog)->currentText(), second);
+            RealPrintDialog::ChoosePdf(dialog);
+            return TAnswer::Cancel;
+        });
+        ASSERT_TRUE(preview.isVisible());
+        Print(preview, [&](QPrintDialog &dialog) {
+            EXPECT_EQ(RealPrintDialog::Destinations(dialog)->currentText(), second);
+            return TAnswer::Print;
+        });
+        printed = !preview.isVisible();
+    });
+    EXPECT_TRUE(printed);
+    ASSERT_TRUE(cups.WaitForFinishedJobs(1, second));
+    const TPrivateCups::TOutput output = cups.Output(second);
+    ASSERT_FALSE(output.PdfFile.isEmpty());
+    EXPECT_EQ(PdfInfo(output.PdfFile).value(QStringLiteral("Page size")),
+              QStringLiteral("595 x 420 pts (A5)"));
+    EXPECT_TRUE(cups.Jobs().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(PdfPath()));
+}
+
+// Reverse, the page range, odd pages and copies chosen in the print dialog
+// pick the pages and their order, into a PDF file and on a queue alike; a
+// queue is sent exactly the pages to print, so that CUPS does not pick among
+// them again.
+TEST_F(QueuePrinting, PrintDialogChoosesThePagesAndTheirOrder)
+{
+    AddRows(150);
+    const auto check = [](QPrintDialog &dialog, const char *name) {
+        dialog.findChild<QAbstractButton *>(QLatin1String(name))->setChecked(true);
+    };
+    const auto spin = [](QPrintDialog &dialog, const char *name, int value) {
+        dialog.findChild<QSpinBox *>(QLatin1String(name))->setValue(value);
+    };
+    const auto range = [=](QPrintDialog &dialog, int from, int to) {
+        check(dialog, "printRange");
+        spin(dialog, "from", from);
+        spin(dialog, "to", to);
+    };
+    const auto oddPages = [](QPrintDialog &dialog) {
+        // All, odd, even pages.
+        dialog.findChild<QComboBox *>(QStringLiteral("pageSetCombo"))->setCurrentIndex(1);
+    };
+    const auto reversed = [](int last) {
+        QList<int> pages;
+        for (int page = last; page >= 1; --page)
+            pages.append(page);
+        return pages;
+    };
+    const struct
+    {
+        const char *what;
+        std::function<void(QPrintDialog &)> inDialog;
+        std::function<QList<int>(int pages)> expected;
+        bool queueOnly = false; // the dialog offers it only for a queue
+    } cases[] = {
+            {"reverse", [=](QPrintDialog &d) { check(d, "reverse"); }, reversed},
+            {"reverse, pages 2 to 4",
+             [=](QPrintDialog &d) {
+                 check(d, "reverse");
+                 range(d, 2, 4);
+             },
+             [](int) {
+                 return QList<int>{4, 3, 2};
+             }},
+            {"reverse, two collated copies",
+             [=](QPrintDialog &d) {
+                 check(d, "reverse");
+                 spin(d, "copies", 2);
+                 check(d, "collate");
+             },
+             [=](int pages) {
+                 return reversed(pages) + reversed(pages);
+             }},
+            {"reverse, two copies uncollated",
+             [=](QPrintDialog &d) {
+                 check(d, "reverse");
+                 spin(d, "copies", 2);
+                 d.findChild<QCheckBox *>(QStringLiteral("collate"))->setChecked(false);
+             },
+             [=](int pages) {
+                 QList<int> sheets;
+                 for (int page : reversed(pages))
+                     sheets << page << page;
+                 return sheets;
+             }},
+            {"odd pages of 2 to 5, reverse",
+             [=](QPrintDialog &d) {
+                 range(d, 2, 5);
+                 oddPages(d);
+                 check(d, "reverse");
+             },
+             [](int) {
+                 return QList<int>{5, 3};
+             },
+             true},
+            {"odd pages of 2-3,5-6 typed",
+             [=](QPrintDialog &d) {
+                 check(d, "pagesRadioButton");
+                 d.findChild<QLineEdit *>(QStringLiteral("pagesLineEdit"))
+                         ->setText(QStringLiteral("2-3,5-6"));
+                 oddPages(d);
+             },
+             [](int) {
+                 return QList<int>{3, 5};
+             },
+             true},
+    };
+    int jobs = 0;
+    for (const bool toQueue : {false, true}) {
+        SetUpPrinting(toQueue ? TPrivateCups::Queue() : QString());
+        for (const auto &c : cases) {
+            if (c.queueOnly && !toQueue)
+                continue;
+            SCOPED_TRACE(std::string(toQueue ? "queue: " : "PDF file: ") + c.what);
+            int pages = 0;
+            InPreview([&](TGridPreview &preview) {
+                pages = preview.PageCount();
+                Print(preview, [&](QPrintDialog &dialog) {
+                    EXPECT_EQ(RealPrintDialog::PdfChosen(dialog), !toQueue);
+                    c.inDialog(dialog);
+                    return TAnswer::Print;
+                });
+            });
+            ASSERT_GE(pages, 6);
+            QString printed = PdfPath();
+            if (toQueue) {
+                ASSERT_TRUE(cups.WaitForFinishedJobs(++jobs));
+                printed = cups.Output().PdfFile;
+            }
+            EXPECT_EQ(FooterPages(printed, pages), c.expected(pages));
+        }
+    }
     EXPECT_TRUE(real->Questions().isEmpty());
 }
 

@@ -1,12 +1,20 @@
 #include "Chart.h"
+#include "ChartPrinting.h"
+#include "PdfFile.h"
 #include "PdfInfo.h"
 #include "PdfText.h"
 #include "PrintSetup.h"
+#include "PrintSetupDialog.h"
 #include "PrivateCups.h"
+#include "RealPrintDialog.h"
 #include "ScriptedDialogProvider.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPrinter>
+#include <QRadioButton>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,6 +59,88 @@ TEST(ChartQueue, ChartReachesTheQueueAcrossTheSetUpsPaperUnderItsTitle)
     EXPECT_EQ(cups.ProgramTemporaryFiles(), QStringList());
     // The set-up itself keeps what the user chose.
     EXPECT_EQ(setup.pageLayout().orientation(), QPageLayout::Portrait);
+}
+
+// Print Graph with "Print to File (PDF)" chosen in Print setup, on a machine
+// whose default is a print queue: each chart's print dialog opens on the
+// chart's own PDF file, which it writes when left as it opened, on the
+// set-up's paper across; a queue picked in it receives that paper.
+TEST(ChartQueue, PrintDialogOfAPdfSetUpOpensOnTheChartsFile)
+{
+    TPrivateCups cups;
+    ASSERT_TRUE(cups.Error().isEmpty()) << qPrintable(cups.Error());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::unique_ptr<IDialogProvider> previous = DialogProvider::Install(std::make_unique<TRealPrintDialog>());
+    PrintSetup::Reset();
+    const auto reset = qScopeGuard([&previous] {
+        PrintSetup::Reset();
+        DialogProvider::Install(std::move(previous));
+    });
+    {
+        TPrintSetupDialog setup(PrintSetup::Printer());
+        setup.cbPrinter->setCurrentIndex(setup.cbPrinter->count() - 1);
+        setup.edtFileName->setText(dir.filePath(QStringLiteral("setup.pdf")));
+        setup.cbPaperSize->setCurrentIndex(setup.cbPaperSize->findText(QPageSize::name(QPageSize::A5)));
+        setup.rbLandscape->setChecked(true);
+        setup.accept();
+    }
+    ASSERT_FALSE(PrintSetup::HasPrinter());
+
+    TChart chart;
+    chart.resize(500, 200);
+    chart.SetTitle(QStringLiteral("VEL  (Unit:m/s)"));
+    TFastLineSeries *series = chart.AddSeries(Qt::red);
+    for (int i = 0; i < 1000; ++i)
+        series->Add(i % 7);
+    const QString chartFile = dir.filePath(QStringLiteral("VEL.pdf"));
+    ASSERT_EQ(ChartPrinting::ProposedFileName(chart.Title()), chartFile);
+
+    const struct
+    {
+        const char *what;
+        RealPrintDialog::TInDialog inDialog;
+        bool toQueue;
+    } cases[] = {
+            {"dialog left as it opened",
+             [&](QPrintDialog &dialog) {
+                 EXPECT_TRUE(RealPrintDialog::PdfChosen(dialog));
+                 EXPECT_EQ(RealPrintDialog::FileName(dialog)->text(), chartFile);
+                 EXPECT_TRUE(RealPrintDialog::FileName(dialog)->isEnabled());
+                 return RealPrintDialog::TAnswer::Print;
+             },
+             false},
+            {"the queue picked in the dialog",
+             [](QPrintDialog &dialog) {
+                 RealPrintDialog::ChooseQueue(dialog, TPrivateCups::Queue());
+                 return RealPrintDialog::TAnswer::Print;
+             },
+             true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(chartFile);
+        RealPrintDialog::Answer(c.inDialog);
+        chart.Print(QPageLayout::Landscape);
+        if (c.toQueue) {
+            ASSERT_TRUE(cups.WaitForFinishedJobs(1));
+            const TPrivateCups::TOutput output = cups.Output();
+            ASSERT_FALSE(output.PdfFile.isEmpty());
+            EXPECT_TRUE(output.Header.contains("@PJL SET PAPER=A5")) << output.Header.constData();
+            const QMap<QString, QString> info = PdfInfo(output.PdfFile);
+            EXPECT_EQ(info.value(QStringLiteral("Page size")), QStringLiteral("595 x 420 pts (A5)"));
+            EXPECT_EQ(info.value(QStringLiteral("Page rot")), QStringLiteral("270"));
+            EXPECT_TRUE(PdfText(output.PdfFile).contains(QStringLiteral("VEL")));
+            EXPECT_FALSE(QFileInfo::exists(chartFile));
+        } else {
+            const TPdfFile written(chartFile);
+            EXPECT_EQ(written.PageCount(), 1);
+            EXPECT_EQ(written.PageSize().toSize(), QSize(595, 420));
+            EXPECT_TRUE(PdfText(chartFile).contains(QStringLiteral("VEL"))) << qPrintable(PdfText(chartFile));
+            EXPECT_TRUE(cups.Jobs().isEmpty());
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("setup.pdf"))));
 }
 
 } // namespace
