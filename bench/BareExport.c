@@ -6,8 +6,8 @@
      bench_BareExport <cells> <workbook> <rows> <columns> <temporary folder>
 
    <cells> holds rows * columns texts in UTF-8, row by row, each ended by a
-   NUL. The program prints the milliseconds from the new workbook to the
-   closed one, of the clock and of processor time. */
+   NUL. The program prints the microseconds from the new workbook to the
+   closed one, of the clock and of processor time, as whole numbers. */
 
 #include <xlsxwriter.h>
 
@@ -15,11 +15,11 @@
 #include <stdlib.h>
 #include <time.h>
 
-static double Milliseconds(clockid_t clock)
+static long long Microseconds(clockid_t clock)
 {
     struct timespec now;
     clock_gettime(clock, &now);
-    return (double)now.tv_sec * 1e3 + (double)now.tv_nsec / 1e6;
+    return (long long)now.tv_sec * 1000000 + now.tv_nsec / 1000;
 }
 
 static char *ReadAll(const char *fileName, long *size)
@@ -62,8 +62,8 @@ int main(int argc, char **argv)
         ++at;
     }
 
-    const double start = Milliseconds(CLOCK_MONOTONIC);
-    const double processor = Milliseconds(CLOCK_PROCESS_CPUTIME_ID);
+    const long long start = Microseconds(CLOCK_MONOTONIC);
+    const long long processor = Microseconds(CLOCK_PROCESS_CPUTIME_ID);
     lxw_workbook_options options = {LXW_TRUE, argv[5], LXW_FALSE};
     lxw_workbook *workbook = workbook_new_opt(argv[2], &options);
     if (!workbook)
@@ -87,8 +87,8 @@ int main(int argc, char **argv)
         }
     }
     const lxw_error closed = workbook_close(workbook);
-    printf("%.3f %.3f\n", Milliseconds(CLOCK_MONOTONIC) - start,
-           Milliseconds(CLOCK_PROCESS_CPUTIME_ID) - processor);
+    printf("%lld %lld\n", Microseconds(CLOCK_MONOTONIC) - start,
+           Microseconds(CLOCK_PROCESS_CPUTIME_ID) - processor);
     free(cells);
     free(bytes);
     return error != LXW_NO_ERROR || closed != LXW_NO_ERROR ? 1 : 0;

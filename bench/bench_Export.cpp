@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -74,12 +75,12 @@ bool WriteCellTexts(TReadingTable &table, const QString &fileName)
     return file.error() == QFileDevice::NoError;
 }
 
-// Processor time of the whole process, all threads, in milliseconds.
-double ProcessorTime()
+// Processor time of the whole process, all threads, in microseconds.
+long long ProcessorTime()
 {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
 double Median(std::vector<double> values)
@@ -90,38 +91,52 @@ double Median(std::vector<double> values)
 }
 
 // One export of `rows` readings into `fileName`, in a process of its own as
-// the bare program is: prints the milliseconds of the clock and of processor
-// time, from the start of the export to the file in place.
+// the bare program is: prints the microseconds of the clock and of processor
+// time, from the start of the export to the file in place. Whole numbers, as
+// the bare program prints them: a fraction would be written with this
+// process's decimal comma under a German or French locale.
 int ExportOnce(int rows, const QString &fileName)
 {
     TReadingTable table;
     Fill(table, rows);
     QElapsedTimer clock;
-    const double processor = ProcessorTime();
+    const long long processor = ProcessorTime();
     clock.start();
     table.First();
     if (!uExportXlsUtils::ExportDataSetToXls(&table, fileName, QString()))
         return 1;
-    std::printf("%.3f %.3f\n", static_cast<double>(clock.nsecsElapsed()) / 1e6, ProcessorTime() - processor);
+    std::printf("%lld %lld\n", static_cast<long long>(clock.nsecsElapsed() / 1000),
+                ProcessorTime() - processor);
     return 0;
 }
 
-// Runs a program that prints its milliseconds of the clock and of processor
-// time, and keeps them.
-bool Run(const QString &program, const QStringList &arguments, std::vector<double> &times,
-         std::vector<double> &processor)
+// Runs a program that prints its microseconds of the clock and of processor
+// time, and keeps them in milliseconds. '' when it did, otherwise why not: it
+// failed, or its figures are missing, unreadable or zero, which no export
+// takes.
+QString Run(const QString &program, const QStringList &arguments, std::vector<double> &times,
+            std::vector<double> &processor)
 {
     QProcess process;
     process.start(program, arguments);
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0)
-        return false;
-    const QList<QByteArray> figures = process.readAllStandardOutput().trimmed().split(' ');
-    if (figures.size() != 2)
-        return false;
-    times.push_back(figures[0].toDouble());
-    processor.push_back(figures[1].toDouble());
-    return true;
+        return QStringLiteral("%1 failed (exit code %2): %3")
+                .arg(QFileInfo(program).fileName())
+                .arg(process.exitCode())
+                .arg(QString::fromLocal8Bit(process.readAllStandardError().trimmed()));
+    const QByteArray output = process.readAllStandardOutput().trimmed();
+    const QList<QByteArray> figures = output.split(' ');
+    bool clockRead = false;
+    bool processorRead = false;
+    const long long clock = figures.size() == 2 ? figures[0].toLongLong(&clockRead) : 0;
+    const long long used = figures.size() == 2 ? figures[1].toLongLong(&processorRead) : 0;
+    if (!clockRead || !processorRead || clock <= 0 || used <= 0)
+        return QStringLiteral("%1 printed no figures that could be read (\"%2\")")
+                .arg(QFileInfo(program).fileName(), QString::fromLocal8Bit(output));
+    times.push_back(static_cast<double>(clock) / 1e3);
+    processor.push_back(static_cast<double>(used) / 1e3);
+    return QString();
 }
 
 } // namespace
@@ -138,8 +153,10 @@ int main(int argc, char **argv)
     Fill(table, rows);
     QTemporaryDir dir;
     const QString cells = dir.filePath(QStringLiteral("cells"));
-    if (!WriteCellTexts(table, cells))
+    if (!WriteCellTexts(table, cells)) {
+        std::printf("could not write the cells' texts for the bare program\n");
         return 1;
+    }
     const QString bare = dir.filePath(QStringLiteral("bare.xlsx"));
     const QString ours = dir.filePath(QStringLiteral("ours.xlsx"));
 
@@ -163,9 +180,11 @@ int main(int argc, char **argv)
                 rounds, std::setlocale(LC_NUMERIC, nullptr));
     for (int round = 0; round < rounds; ++round) {
         // Each goes first in every other round.
-        const bool written = round % 2 ? runOurs() && runBare() : runBare() && runOurs();
-        if (!written) {
-            std::printf("round %d: a workbook was not written\n", round + 1);
+        QString failure = round % 2 ? runOurs() : runBare();
+        if (failure.isEmpty())
+            failure = round % 2 ? runBare() : runOurs();
+        if (!failure.isEmpty()) {
+            std::printf("round %d: could not measure: %s\n", round + 1, qPrintable(failure));
             return 1;
         }
         std::printf("round %d: bare %7.1f ms  ours %7.1f ms  ratio %.3f\n", round + 1, bareTimes.back(),

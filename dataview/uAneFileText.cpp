@@ -86,7 +86,9 @@ qsizetype CountLineEnds(const char *data, qsizetype size, bool afterCr)
 
 namespace uAneFile {
 
-TFileText::TFileText() = default;
+TFileText::TFileText() : TFileText(LegacyCodePage::Name()) { }
+
+TFileText::TFileText(const QByteArray &legacyCodePage) : FLegacyCodePage(legacyCodePage) { }
 
 TFileText::~TFileText()
 {
@@ -347,7 +349,7 @@ void TFileText::Decode(QByteArrayView bytes, QString &text) const
         return;
     }
     case TEncoding::Legacy:
-        text = LegacyCodePage::Decode(QByteArray::fromRawData(bytes.data(), bytes.size()));
+        text = LegacyCodePage::Decode(QByteArray::fromRawData(bytes.data(), bytes.size()), FLegacyCodePage);
         return;
     default: {
         // A U+FEFF at the start of a run is text like anywhere else.
@@ -411,7 +413,12 @@ bool TFileText::Next(QString &text)
 
 QString DecodeText(const QByteArray &bytes)
 {
-    TFileText file;
+    return DecodeText(bytes, LegacyCodePage::Name());
+}
+
+QString DecodeText(const QByteArray &bytes, const QByteArray &legacyCodePage)
+{
+    TFileText file(legacyCodePage);
     file.Add(bytes);
     file.Finish();
     QString text;

@@ -9,8 +9,8 @@
 
 // Reading an "ane" file's bytes into its text: a UTF-8 or UTF-16 signature
 // is honoured, other valid UTF-8 is taken as such and anything else is read
-// in the locale's legacy code page; CR LF, CR and LF each end a line and a
-// NUL character ends the text.
+// in the locale's legacy code page (LegacyCodePage), or in the one given;
+// CR LF, CR and LF each end a line and a NUL character ends the text.
 namespace uAneFile {
 
 // A file's bytes, taken in as they are read, and its text handed out again a
@@ -23,7 +23,10 @@ namespace uAneFile {
 class TFileText
 {
 public:
+    // A file of the user's locale, whose legacy code page is read once here.
     TFileText();
+    // A file of another locale, `legacyCodePage` being its iconv name.
+    explicit TFileText(const QByteArray &legacyCodePage);
     ~TFileText();
     TFileText(const TFileText &) = delete;
     TFileText &operator=(const TFileText &) = delete;
@@ -72,6 +75,7 @@ private:
     void Decode(QByteArrayView bytes, QString &text) const;
     void DropFront();
 
+    QByteArray FLegacyCodePage;
     std::deque<TChunk> FChunks;
     TEncoding FEncoding = TEncoding::Undecided;
     qsizetype FUnit = 1; // bytes per code unit
@@ -86,7 +90,9 @@ private:
     QByteArray FCarry; // the start of a line whose end is in a later chunk
 };
 
-// The text of a file's bytes.
+// The text of a file's bytes, of the user's locale or of the legacy code
+// page given.
 QString DecodeText(const QByteArray &bytes);
+QString DecodeText(const QByteArray &bytes, const QByteArray &legacyCodePage);
 
 } // namespace uAneFile

@@ -52,7 +52,8 @@ public:
 
     // Writes the rows of one group (all rows for -1) to an "ane" file; true
     // when the file was written. A file that was there is replaced only once
-    // the new one is complete.
+    // the new one is complete. Freeing the window meanwhile waits until the
+    // save has ended.
     bool SaveData(const QString &FileName, int DataGroupIndex);
     // Reads an "ane" file as a new data group; true when it held a line.
     bool OpenData(const QString &FileName);

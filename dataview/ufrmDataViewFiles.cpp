@@ -5,6 +5,7 @@
 #include "Exception.h"
 #include "FileDialog.h"
 #include "FileTarget.h"
+#include "FormFactory.h"
 #include "ReadingTable.h"
 #include "uAneFile.h"
 #include "uAneFileText.h"
@@ -168,6 +169,12 @@ bool TfrmDataView::SaveData(const QString &FileName, int DataGroupIndex)
 {
     if (Busy() || IsEmpty())
         return false;
+    // The rows are gathered here while events run, in which the user may
+    // close the window; freed then, it would take its rows along and leave
+    // the old file without a word. Its free waits instead until the save has
+    // ended, so that the file is written whole and the user hears of a
+    // failed write. Only then does the window go.
+    const FormFactory::THandlingScope saving(this);
     const QPointer<TfrmDataView> self(this);
     FSaving = true;
     const int recNo = cdsData->RecNo(cdsData->CurrentRow());

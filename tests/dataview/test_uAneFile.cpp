@@ -26,7 +26,16 @@ QStringList Lines(const QString &text)
     return lines;
 }
 
-TEST(AneFile, TextIsDecodedBySignatureUtf8OrTheLegacyCodePage)
+// The legacy code pages of the locales the program tells apart, each named
+// by a locale that uses it.
+const char *const kLegacyLocales[] = {"de_DE", "zh_CN", "zh_TW"};
+
+QByteArray CodePageOf(const char *locale)
+{
+    return LegacyCodePage::Name(QLocale(QString::fromLatin1(locale)));
+}
+
+TEST(AneFile, TextIsDecodedBySignatureOrAsUtf8WhateverTheLocale)
 {
     struct Case
     {
@@ -62,11 +71,6 @@ TEST(AneFile, TextIsDecodedBySignatureUtf8OrTheLegacyCodePage)
                         "a\0\0\0b",
                         7),
              QStringLiteral("a")},
-            {"invalid UTF-8 read in the legacy code page",
-             QByteArray("23.5,\xB0"
-                        "C"),
-             QStringLiteral("23.5,\u00B0C")},
-            {"UTF-8 cut off at the end", QByteArray("ab\xE9\xA3"), QStringLiteral("ab\u00E9\u00A3")},
             {"NUL ends the text", QByteArray("a,b\0c,d", 7), QStringLiteral("a,b")},
             {"nothing after a NUL counts", QByteArray("a,\xC3\xA9\0\xFF", 6), QStringLiteral("a,\u00E9")},
             {"NUL in UTF-16",
@@ -75,8 +79,53 @@ TEST(AneFile, TextIsDecodedBySignatureUtf8OrTheLegacyCodePage)
                         8),
              QStringLiteral("a")},
     };
+    for (const char *locale : kLegacyLocales) {
+        for (const Case &c : cases)
+            EXPECT_EQ(uAneFile::DecodeText(c.bytes, CodePageOf(locale)), c.text) << c.name << " " << locale;
+    }
+}
+
+// What the Windows program left in the user's code page: the same bytes read
+// as the user's locale reads them.
+TEST(AneFile, TextThatIsNoUtf8IsReadInTheLegacyCodePageOfTheLocale)
+{
+    struct Case
+    {
+        const char *locale;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+            {"de_DE",
+             QByteArray("23.5,\xB0"
+                        "C"),
+             QStringLiteral("23.5,\u00B0C")},
+            {"fr_FR", QByteArray("ab\xE9\xA3"), QStringLiteral("ab\u00E9\u00A3")},
+            // Simplified Chinese (GBK/GB18030): "风速" and "°C", "℃".
+            {"zh_CN",
+             QByteArray("\xB7\xE7\xCB\xD9,23.5,\xA1\xE3"
+                        "C,\xA1\xE6"),
+             QStringLiteral("风速,23.5,\u00B0C,\u2103")},
+            {"zh_SG", QByteArray("\xB7\xE7\xCB\xD9"), QStringLiteral("风速")},
+            // Traditional Chinese (Big5): "風速" and "°", "℃".
+            {"zh_TW", QByteArray("\xAD\xB7\xB3\x74,23.5,\xA2\x58,\xA2\x4A"),
+             QStringLiteral("風速,23.5,\u00B0,\u2103")},
+            {"zh_HK", QByteArray("\xAD\xB7\xB3\x74"), QStringLiteral("風速")},
+            // The GBK degree sign, read where the files are Western.
+            {"de_DE",
+             QByteArray("23.5,\xA1\xE3"
+                        "C"),
+             QStringLiteral("23.5,\u00A1\u00E3"
+                            "C")},
+            // A byte the code page cannot read, and a character cut off at the end.
+            {"zh_CN", QByteArray("a,\xFF,b\xB7"), QStringLiteral("a,\uFFFD,b\uFFFD")},
+            {"zh_TW", QByteArray("a,\xFF,b\xAD"), QStringLiteral("a,\uFFFD,b\uFFFD")},
+            {"de_DE", QByteArray("a,\x81,b\xE9"), QStringLiteral("a,\uFFFD,b\u00E9")},
+    };
     for (const Case &c : cases)
-        EXPECT_EQ(uAneFile::DecodeText(c.bytes), c.text) << c.name;
+        EXPECT_EQ(uAneFile::DecodeText(c.bytes, CodePageOf(c.locale)), c.text) << c.locale;
+    // Without one given, the code page is the user's locale's.
+    for (const Case &c : cases)
+        EXPECT_EQ(uAneFile::DecodeText(c.bytes), uAneFile::DecodeText(c.bytes, LegacyCodePage::Name()));
 }
 
 // The lines of a file's bytes and the number of lines counted while they
@@ -89,9 +138,9 @@ struct TReadBack
     int runsWithoutLineEnd = 0;
 };
 
-TReadBack ReadBack(const QByteArray &bytes, qsizetype piece)
+TReadBack ReadBack(const QByteArray &bytes, qsizetype piece, const QByteArray &legacyCodePage)
 {
-    uAneFile::TFileText file;
+    uAneFile::TFileText file(legacyCodePage);
     for (qsizetype at = 0; at < bytes.size(); at += piece)
         file.Add(QByteArrayView(bytes).sliced(at, qMin(piece, bytes.size() - at)));
     file.Finish();
@@ -111,28 +160,53 @@ TEST(AneFile, LongTextComesInRunsOfWholeLinesWhateverTheBytesBorders)
 {
     // Readings with characters of one to four bytes, and line ends of every
     // kind; a CR LF and a lone CR sit across every MiB border of the bytes,
-    // where the reader cuts its memory. Each line starts with a U+FEFF, which
-    // stays text wherever a run begins.
+    // where the reader cuts its memory. A line starts with a U+FEFF where the
+    // encoding holds one, which stays text wherever a run begins. The legacy
+    // code pages are those of a Western, a simplified and a traditional
+    // Chinese user, each with the readings it can hold (GB18030 holds every
+    // character, in up to four bytes).
     const QString line = QStringLiteral("\uFEFF2024-05-01,12:00:00,2.35,\u98CE\u901F,VEL,m2,23.5,\u00B0C");
     const QString wide = QStringLiteral(",\U0001F321\u2109");
+    auto inCodePageOf = [](const char *locale) {
+        return [codePage = CodePageOf(locale)](const QString &t) {
+            return LegacyCodePage::Encode(t, codePage);
+        };
+    };
+    // A Unicode file reads the same in any locale: its reader is given a
+    // Chinese code page, which would misread it were it taken as legacy.
+    const QByteArray unicode = CodePageOf("zh_CN");
     const struct
     {
         const char *name;
         QByteArray signature;
         std::function<QByteArray(const QString &)> encode;
         int unit;
+        QString reading;
+        QByteArray codePage; // the one its reader is given
+        bool legacy;
     } encodings[] = {
-            {"UTF-8", QByteArray(), [](const QString &t) { return t.toUtf8(); }, 1},
-            {"UTF-8 signature", "\xEF\xBB\xBF", [](const QString &t) { return t.toUtf8(); }, 1},
+            {"UTF-8", QByteArray(), [](const QString &t) { return t.toUtf8(); }, 1, line + wide, unicode,
+             false},
+            {"UTF-8 signature", "\xEF\xBB\xBF", [](const QString &t) { return t.toUtf8(); }, 1, line + wide,
+             unicode, false},
             {"UTF-16LE", "\xFF\xFE",
-             [](const QString &t) { return QByteArray(QStringEncoder(QStringConverter::Utf16LE)(t)); }, 2},
+             [](const QString &t) { return QByteArray(QStringEncoder(QStringConverter::Utf16LE)(t)); }, 2,
+             line + wide, unicode, false},
             {"UTF-16BE", "\xFE\xFF",
-             [](const QString &t) { return QByteArray(QStringEncoder(QStringConverter::Utf16BE)(t)); }, 2},
-            {"legacy code page", QByteArray(),
-             [](const QString &t) { return LegacyCodePage::Encode(t, "WINDOWS-1252"); }, 1},
+             [](const QString &t) { return QByteArray(QStringEncoder(QStringConverter::Utf16BE)(t)); }, 2,
+             line + wide, unicode, false},
+            {"de_DE legacy code page", QByteArray(), inCodePageOf("de_DE"), 1,
+             QStringLiteral("2024-05-01,12:00:00,2.35,m/s,VEL,m2,23.5,\u00B0C"), CodePageOf("de_DE"), true},
+            {"zh_CN legacy code page", QByteArray(), inCodePageOf("zh_CN"), 1,
+             line + wide + QStringLiteral(",\u2103"), CodePageOf("zh_CN"), true},
+            {"zh_TW legacy code page", QByteArray(), inCodePageOf("zh_TW"), 1,
+             QStringLiteral("2024-05-01,12:00:00,2.35,\u98A8\u901F,VEL,m2,23.5,\u00B0,\u2103"),
+             CodePageOf("zh_TW"), true},
     };
     for (const auto &e : encodings) {
-        const bool legacy = QByteArray(e.name) == "legacy code page";
+        if (e.legacy) { // every character of its readings is one of the code page's
+            ASSERT_FALSE(e.encode(e.reading).contains('?')) << e.name;
+        }
         QByteArray bytes = e.signature;
         QString text;
         auto add = [&](const QString &part) {
@@ -145,8 +219,7 @@ TEST(AneFile, LongTextComesInRunsOfWholeLinesWhateverTheBytesBorders)
             const qsizetype at = border * kMiB;
             int kind = 0;
             while (bytes.size() + 200 < at) {
-                add((legacy ? QStringLiteral("2024-05-01,12:00:00,2.35,m/s,VEL,m2,23.5,\u00B0C")
-                            : line + wide));
+                add(e.reading);
                 add(QStringList{"\r\n", "\r", "\n", "\n\r"}[kind++ % 4]);
             }
             add(QString((at - bytes.size()) / e.unit - 1, u'x'));
@@ -156,7 +229,7 @@ TEST(AneFile, LongTextComesInRunsOfWholeLinesWhateverTheBytesBorders)
         }
         add(QStringLiteral("last,line"));
         for (const qsizetype piece : {qsizetype(1) << 22, qsizetype(1000003)}) {
-            const TReadBack back = ReadBack(bytes, piece);
+            const TReadBack back = ReadBack(bytes, piece, e.codePage);
             EXPECT_TRUE(back.text == text) << e.name << " " << piece;
             EXPECT_GE(back.runs, 9) << e.name;
             EXPECT_EQ(back.runsWithoutLineEnd, 1) << e.name; // the last line's
@@ -190,7 +263,8 @@ TEST(AneFile, CrLfCrAndLfEachEndALine)
         EXPECT_EQ(Lines(c.text), c.lines) << qPrintable(c.text);
         // Counted on the bytes as they come in, one at a time too.
         for (const qsizetype piece : {1, 1000})
-            EXPECT_EQ(ReadBack(c.text.toUtf8(), piece).lineCount, c.lines.size()) << qPrintable(c.text);
+            EXPECT_EQ(ReadBack(c.text.toUtf8(), piece, CodePageOf("de_DE")).lineCount, c.lines.size())
+                    << qPrintable(c.text);
     }
 }
 

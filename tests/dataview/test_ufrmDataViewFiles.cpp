@@ -2,11 +2,15 @@
 #include "DataViewTest.h"
 #include "ReadingTable.h"
 
+#include <QPointer>
 #include <QProgressBar>
 #include <QStringEncoder>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -349,18 +353,89 @@ TEST_F(Files, OperationsWhileAFileIsReadOrWrittenAreRefusedWithAWarning)
     EXPECT_EQ(view->RecordCount(), 20000);
 }
 
-TEST_F(Files, ViewFreedWhileReadingOrWritingStopsSafely)
+TEST_F(Files, ViewFreedWhileReadingStopsSafely)
 {
     const QString file = ReadingsFile(QStringLiteral("big.ane"), 20000);
     QTimer::singleShot(0, [this] { FreeView(view); });
     EXPECT_FALSE(view->OpenData(file));
     EXPECT_EQ(view, nullptr);
-
-    view = MakeView();
-    ASSERT_TRUE(view->OpenData(file));
-    QTimer::singleShot(0, [this] { FreeView(view); });
-    EXPECT_FALSE(view->SaveData(Path(QStringLiteral("copy.ane")), -1));
-    EXPECT_EQ(view, nullptr);
 }
+
+// Where a close lands while a save gathers its rows: before the first row,
+// or amid them (the bar has moved). Either way the window goes only once the
+// file is written, whole and new.
+struct TGathering
+{
+    const char *name;
+    bool amidTheRows;
+
+    bool Here(int position, int rows) const
+    {
+        return amidTheRows ? position > 0 && position < rows : position == 0;
+    }
+};
+
+const TGathering kGathering[] = {{"BeforeTheFirstRow", false}, {"AmidTheRows", true}};
+
+void PrintTo(const TGathering &phase, std::ostream *os)
+{
+    *os << phase.name;
+}
+
+class ClosingWhileGathering : public Files, public ::testing::WithParamInterface<TGathering>
+{
+};
+
+TEST_P(ClosingWhileGathering, SaveEndsWithTheWholeNewFileBeforeTheWindowGoes)
+{
+    // A module of the main window: owned by its tab's sheet and docked in it.
+    FreeView(view);
+    const QPointer<QWidget> sheet = new QWidget;
+    view = TfrmBase::Create<TfrmDataView>(sheet, sheet);
+    // Enough rows that events run a few times while they are gathered (every
+    // 15 ms: here about every 120,000 rows).
+    constexpr int kRows = 600000;
+    AddRows(kRows);
+    const QString whole = Path(QStringLiteral("whole.ane"));
+    ASSERT_TRUE(view->SaveData(whole, -1));
+    const QString folder = Path(QStringLiteral("files"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/readings.ane");
+    Write(file, "old readings\r\n");
+    dialogs->ClearQuestions();
+
+    // Closed as the main window closes a module: the window is freed, then
+    // its tab's sheet.
+    const QPointer<TfrmDataView> saving(std::exchange(view, nullptr));
+    bool landed = false;
+    QTimer close;
+    close.setInterval(0);
+    QObject::connect(&close, &QTimer::timeout, [&] {
+        if (!saving || !saving->Saving() || !GetParam().Here(saving->ProgressBar()->value(), kRows))
+            return;
+        close.stop();
+        landed = true;
+        saving->Free();
+        FormFactory::FreeForm(sheet);
+    });
+    close.start();
+    const bool saved = saving->SaveData(file, -1);
+    close.stop();
+
+    EXPECT_TRUE(landed);
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(ReadAll(file) == ReadAll(whole)) << ReadAll(file).left(100).constData();
+    EXPECT_EQ(FolderEntries(folder), QStringList{QStringLiteral("readings.ane")});
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'\n').toStdString();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(saving.isNull());
+    EXPECT_TRUE(sheet.isNull());
+    FormFactory::FreeForm(sheet); // when not closed after all
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, ClosingWhileGathering, ::testing::ValuesIn(kGathering),
+                         [](const ::testing::TestParamInfo<TGathering> &info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
