@@ -324,6 +324,9 @@ TEST_P(CloseBoxDuringExit, IsRefusedAndOnlyYesEndsTheProgram)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("DISPLAY"), server.Display());
     environment.insert(QString::fromLatin1(kChildVariable), CaseText(c));
+    // The private X server has no session bus; without one named, libdbus
+    // would go looking for one through the display (and leaks as it does).
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
     QProcess child;
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(),
