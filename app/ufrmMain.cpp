@@ -1,6 +1,7 @@
 #include "ufrmMain.h"
 
 #include "AlignHelper.h"
+#include "FormFactory.h"
 #include "HidBackend.h"
 #include "HidController.h"
 #include "MenuText.h"
@@ -22,6 +23,7 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPointer>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -64,8 +66,8 @@ void TfrmMain::FormCloseQuery(QObject *sender, bool &canClose)
 {
     TfrmBusiness::FormCloseQuery(sender, canClose);
     // The modules are freed with the main window, which stops their work:
-    // a measurement or import asks first.
-    if (canClose)
+    // a measurement or import asks first, unless Exit has asked already.
+    if (canClose && !FModulesAgreed)
         canClose = ModulesCloseQuery();
 }
 
@@ -223,6 +225,15 @@ void TfrmMain::actCloseExecute(QObject *)
 
 void TfrmMain::actExitExecute(QObject *)
 {
+    // The module windows are asked before the main window starts to close,
+    // not from its close handling: while a window is inside close(), Qt lets
+    // the window system's close box through to it, past a modal question,
+    // and takes that close as agreed at once, which would end the program
+    // with nobody's Yes.
+    const FormFactory::THandlingScope handling(this);
+    if (!ModulesCloseQuery())
+        return;
+    const QScopedValueRollback<bool> agreed(FModulesAgreed, true);
     close();
 }
 

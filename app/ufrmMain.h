@@ -150,6 +150,8 @@ private:
     bool FShownOnce = false;
     // A close question of a module window is open.
     bool FAskingToClose = false;
+    // Exit closes the main window after every module window agreed.
+    bool FModulesAgreed = false;
 
     // Components.
     QMenuBar *MainMenu;

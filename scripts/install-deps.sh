@@ -18,6 +18,8 @@ packages=(
   cups-daemon # cupsd, which the tests start privately to print to a real queue
   cups-client # lpadmin, with which the tests set up that queue
   cups-filters # the filters and the PDF printer driver of that queue
+  xvfb # an X server of their own, on which the tests get real windows and window-system events
+  libxcb1-dev # libxcb, with which a test sends a window manager's close request to such a window
 )
 
 missing=()
