@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScopedValueRollback>
+#include <QWindow>
 
 namespace {
 
@@ -74,9 +75,23 @@ void TfrmMain::FormCloseQuery(QObject *sender, bool &canClose)
 void TfrmMain::FormShow(QObject *sender)
 {
     TfrmBusiness::FormShow(sender);
+    // A window that is already closing (a quit of the desktop session, say)
+    // takes the window system's close box as agreed before the window hears
+    // of it: the native window itself refuses it while a question is open.
+    if (QWindow *window = windowHandle())
+        window->installEventFilter(this);
     setWindowState(windowState() | Qt::WindowMaximized);
     imgClient->move(pnlClient->width() - imgClient->width(), pnlClient->height() - imgClient->height());
     AlignHelper::SetAnchors(imgClient, akRight | akBottom);
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Close && FAskingToClose && watched == windowHandle()) {
+        event->ignore();
+        return true;
+    }
+    return TfrmBusiness::eventFilter(watched, event);
 }
 
 void TfrmMain::FormDestroy(QObject *sender)

@@ -91,6 +91,7 @@ protected:
     void FormCloseQuery(QObject *sender, bool &canClose) override;
     void FormShow(QObject *sender) override;
     void FormDestroy(QObject *sender) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     using TModules = std::map<QString, std::unique_ptr<TModule>>;

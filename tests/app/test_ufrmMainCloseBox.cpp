@@ -1,5 +1,6 @@
-// The window system's close box pressed while File > Exit asks a measuring or
-// importing window its question. Qt lets a close request from the window
+// The window system's close box pressed while File > Exit, or a close of the
+// main window's own (as a quit of the desktop session makes), asks a
+// measuring or importing window its question. Qt lets a close request from the window
 // system through to a window that is itself closing, even past a modal box,
 // so only a real X server shows it: each case starts an Xvfb of its own and
 // runs this program again on it (the child), with real windows, the real
@@ -38,18 +39,23 @@ const char *const kChildSuite = "CloseBoxChild";
 const QByteArray kReading = HidSimAnemometer::EncodeReading(0x8000 | 0x2000 | 0x0100, 35, 0xFF, 215, 0xFF);
 
 enum class TKind { Live, Import };
+// What asks the question: File > Exit, or a close of the main window's
+// native window while nothing else closes it.
+enum class TRoute { Exit, WindowClose };
 
 struct TCase
 {
     TKind kind;
     bool yes; // the answer to the question
+    TRoute route = TRoute::Exit;
 };
 
 QString CaseText(const TCase &c)
 {
-    return QStringLiteral("%1:%2").arg(c.kind == TKind::Live ? QStringLiteral("Live")
-                                                             : QStringLiteral("Import"),
-                                       c.yes ? QStringLiteral("Yes") : QStringLiteral("No"));
+    return QStringLiteral("%1:%2:%3")
+            .arg(c.route == TRoute::Exit ? QStringLiteral("Exit") : QStringLiteral("WindowClose"),
+                 c.kind == TKind::Live ? QStringLiteral("Live") : QStringLiteral("Import"),
+                 c.yes ? QStringLiteral("Yes") : QStringLiteral("No"));
 }
 
 void PrintTo(const TCase &c, std::ostream *os)
@@ -219,7 +225,10 @@ public:
         bool keptAtWork = false;
         bool done = false;
         QTimer::singleShot(0, [&] {
-            Action("actExit")->trigger();
+            if (FCase.route == TRoute::Exit)
+                Action("actExit")->trigger();
+            else
+                Main()->windowHandle()->close();
             if (!FCase.yes && !watch.QuitRequested()) {
                 keptAtWork = MainWindowShown() && StillAtWork();
                 done = true;
@@ -301,8 +310,9 @@ private:
     const QString which = qEnvironmentVariable(kChildVariable);
     if (which.isEmpty())
         return false;
-    const TCase c{which.startsWith(QStringLiteral("Import")) ? TKind::Import : TKind::Live,
-                  which.endsWith(QStringLiteral(":Yes"))};
+    const TCase c{which.contains(QStringLiteral(":Import:")) ? TKind::Import : TKind::Live,
+                  which.endsWith(QStringLiteral(":Yes")),
+                  which.startsWith(QStringLiteral("WindowClose:")) ? TRoute::WindowClose : TRoute::Exit};
     ::testing::RegisterTest(kChildSuite, "Run", nullptr, nullptr, __FILE__, __LINE__,
                             [c]() -> CloseBoxChild * { return new CloseBoxChild(c); });
     return true;
@@ -356,7 +366,9 @@ TEST_P(CloseBoxDuringExit, IsRefusedAndOnlyYesEndsTheProgram)
 
 INSTANTIATE_TEST_SUITE_P(Answers, CloseBoxDuringExit,
                          ::testing::Values(TCase{TKind::Live, false}, TCase{TKind::Live, true},
-                                           TCase{TKind::Import, false}, TCase{TKind::Import, true}),
+                                           TCase{TKind::Import, false}, TCase{TKind::Import, true},
+                                           TCase{TKind::Live, false, TRoute::WindowClose},
+                                           TCase{TKind::Live, true, TRoute::WindowClose}),
                          [](const ::testing::TestParamInfo<TCase> &info) {
                              return CaseText(info.param).replace(u':', QString()).toStdString();
                          });
