@@ -7,6 +7,7 @@
 #include "PrivateCups.h"
 
 #include <QPainter>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QScopeGuard>
@@ -326,6 +327,22 @@ TEST_F(QueueJob, ServerThatAnswersLateGetsTheWholeJob)
     EXPECT_EQ(PdfInfo(output.PdfFile).value(QStringLiteral("Pages")), QString::number(kPages));
     EXPECT_TRUE(PdfText(output.PdfFile, kPages, kPages).contains(QStringLiteral("page %1").arg(kPages)));
     EXPECT_EQ(cups.ProgramTemporaryFiles(), QStringList());
+}
+
+// A job that the user asked the queue to hold (Qt's print dialog leaves that
+// among the CUPS options on the print engine) stays held once it is on the
+// server, rather than being let go with the others.
+TEST_F(QueueJob, JobTheUserHoldsStaysHeld)
+{
+    const std::unique_ptr<QPrinter> printer = QueuePrinter();
+    printer->printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(0xfe00),
+                                        QStringList{QStringLiteral("job-hold-until"), QStringLiteral("indefinite")});
+    const PrintJob::TOutcome outcome = PrintNumberedPages(*printer, 2, &parent);
+    ASSERT_TRUE(outcome.Printed) << qPrintable(outcome.Error);
+    const QList<TPrivateCups::TJob> jobs = cups.Jobs();
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(jobs.constFirst().State, IPP_JSTATE_HELD);
+    EXPECT_FALSE(QFileInfo::exists(cups.OutputFile()));
 }
 
 } // namespace
