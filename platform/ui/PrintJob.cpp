@@ -35,7 +35,8 @@ QString SystemError(int error)
 // language.
 QString PdfFileError(const QString &fileName, const QString &reason)
 {
-    return TextLookup::Text(QStringLiteral("Message.PrintFileNotWritten"), QStringLiteral("Unable to write to %1: %2"))
+    return TextLookup::Text(QStringLiteral("Message.PrintFileNotWritten"),
+                            QStringLiteral("Unable to write to %1: %2"))
             .arg(QDir::toNativeSeparators(fileName), reason);
 }
 
@@ -151,7 +152,8 @@ public:
     {
         // Known before a page is painted.
         if (FPrinter.printerName().isEmpty())
-            return TextLookup::Text(QStringLiteral("Message.PrintNoPrinter"), QStringLiteral("No printer was chosen."));
+            return TextLookup::Text(QStringLiteral("Message.PrintNoPrinter"),
+                                    QStringLiteral("No printer was chosen."));
         FSpoolFile = std::make_unique<QTemporaryFile>(QDir::tempPath() +
                                                       QStringLiteral("/quorvel-print-XXXXXX.pdf"));
         if (!FSpoolFile->open())
@@ -172,8 +174,8 @@ public:
 
     QString WriteFailure() const override
     {
-        return WriteFailure(
-                TextLookup::Text(QStringLiteral("Message.PrintDiskFull"), QStringLiteral("the disk may be full")));
+        return WriteFailure(TextLookup::Text(QStringLiteral("Message.PrintDiskFull"),
+                                             QStringLiteral("the disk may be full")));
     }
 
     PrintJob::TOutcome Commit(QProgressDialog &progress) override

@@ -92,7 +92,7 @@ constexpr int kProgressTickMs = 100;
 
 std::chrono::milliseconds &Limit()
 {
-    static std::chrono::milliseconds limit(30000);
+    static std::chrono::milliseconds limit = QueueHandOver::kAnswerLimit;
     return limit;
 }
 
@@ -144,7 +144,7 @@ TResult Submit(const QPrinter &printer, const QString &pdfFile, QProgressDialog 
     // The hand-over wakes this loop as soon as it ends; the ticks move the
     // bar meanwhile.
     QObject waker;
-    transfer->SetOnEnd([&waker] { QMetaObject::invokeMethod(&waker, [] {}, Qt::QueuedConnection); });
+    transfer->SetOnEnd([&waker] { QCoreApplication::postEvent(&waker, new QEvent(QEvent::User)); });
     QTimer ticks;
     ticks.start(kProgressTickMs);
     QueueHandOver::TState state = QueueHandOver::TState::Sending;
@@ -162,7 +162,7 @@ TResult Submit(const QPrinter &printer, const QString &pdfFile, QProgressDialog 
 
     TResult result;
     switch (state) {
-    case QueueHandOver::TState::Sending:
+    case QueueHandOver::TState::Sending: // not after the loop
     case QueueHandOver::TState::Sent:
         break;
     case QueueHandOver::TState::Cancelled:

@@ -39,7 +39,7 @@ constexpr qint64 kPieceSize = 64 * 1024;
 enum class TPhase {
     Connecting, // nothing is on the server yet: stop
     Creating, // the job may be made: wait for its number, to cancel it
-    Sending, // the job is known: stop sending, then cancel it
+    Uploading, // the job is known: stop sending, then cancel it
     Releasing, // the release may be taken: wait for the answer, then cancel
     CleaningUp // cancelling the job: go on until the clean-up limit
 };
@@ -73,7 +73,8 @@ QString SystemError(int error)
 class TSourceFile
 {
 public:
-    explicit TSourceFile(const QString &name) : FFd(::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC))
+    explicit TSourceFile(const QString &name)
+        : FFd(::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC))
     {
         FError = FFd < 0 ? errno : 0;
     }
@@ -156,7 +157,11 @@ public:
     }
 
     // Runs the whole hand-over, clean-up included, on the calling thread.
-    void Run();
+    void Run()
+    {
+        HandOver();
+        Disconnect();
+    }
 
     // Ends every wait at once; the hand-over then returns from Run.
     void Stop()
@@ -210,7 +215,7 @@ private:
             return true;
         switch (FPhase) {
         case TPhase::Connecting:
-        case TPhase::Sending:
+        case TPhase::Uploading:
             return false;
         case TPhase::Creating:
         case TPhase::Releasing:
@@ -227,6 +232,7 @@ private:
         return !FWake.wait_for(lock, kCleanUpPause, [this] { return FStopped; });
     }
 
+    void HandOver();
     bool Connect(TPhase phase);
     void Disconnect();
     int CreateJob();
@@ -258,7 +264,7 @@ private:
     std::function<void()> FOnEnd;
 };
 
-void THandOver::Run()
+void THandOver::HandOver()
 {
     cupsSetPasswordCB2(&NoPassword, nullptr);
     TSourceFile file(FJob.File);
@@ -314,8 +320,8 @@ QString THandOver::LastError() const
 QByteArray THandOver::PrinterUri() const
 {
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                     FJob.Queue.constData());
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", FJob.Queue.constData());
     return QByteArray(uri);
 }
 
@@ -366,7 +372,7 @@ int THandOver::CreateJob()
 
 bool THandOver::SendDocument(TSourceFile &file, int jobId)
 {
-    if (!Connect(TPhase::Sending))
+    if (!Connect(TPhase::Uploading))
         return false;
     if (cupsStartDocument(FHttp, FJob.Queue.constData(), jobId, FJob.Title.constData(), CUPS_FORMAT_PDF, 1) !=
         HTTP_STATUS_CONTINUE)
@@ -396,7 +402,7 @@ bool THandOver::SendDocument(TSourceFile &file, int jobId)
 
 bool THandOver::ReleaseJob(int jobId)
 {
-    if (!Connect(TPhase::Sending))
+    if (!Connect(TPhase::Uploading))
         return false;
     ipp_t *request = nullptr;
     if (FHoldUntil.isEmpty() || FHoldUntil == "no-hold") {
@@ -429,7 +435,6 @@ void THandOver::CancelJob(int jobId)
         if (!KeepWaiting() || !PauseCleanUp())
             break;
     }
-    Disconnect();
 }
 
 // Every hand-over's thread, so that none outlives the program.

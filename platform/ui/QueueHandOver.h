@@ -18,6 +18,10 @@
 // later in the background if the server does not answer yet.
 namespace QueueHandOver {
 
+// How long a print server may go without progress before it is taken as not
+// answering, unless the job says otherwise.
+constexpr std::chrono::milliseconds kAnswerLimit{30000};
+
 struct TJob
 {
     QByteArray Queue; // the queue's own name
@@ -25,7 +29,7 @@ struct TJob
     QList<QPair<QByteArray, QByteArray>> Options; // CUPS job options, name and value
     QString File; // the complete PDF file, kept until the hand-over has ended
     // Time without progress after which the server is taken as not answering.
-    std::chrono::milliseconds AnswerLimit{30000};
+    std::chrono::milliseconds AnswerLimit = kAnswerLimit;
 };
 
 enum class TState {

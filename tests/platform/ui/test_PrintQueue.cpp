@@ -72,8 +72,7 @@ public:
               if (!FGone.wait_for(lock, delay, [this] { return FStop; }))
                   cups.Resume();
           })
-    {
-    }
+    { }
     ~TResumeLater()
     {
         {
@@ -261,40 +260,43 @@ TEST_F(QueueJob, ServerThatStopsAnsweringFreezesNothingAndPrintsNothing)
     int jobs = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        PrintQueue::SetAnswerLimit(c.cancel ? std::chrono::milliseconds(60000) : std::chrono::milliseconds(1000));
+        PrintQueue::SetAnswerLimit(c.cancel ? std::chrono::milliseconds(60000)
+                                            : std::chrono::milliseconds(1000));
         const std::unique_ptr<QPrinter> printer = QueuePrinter();
         constexpr int kPages = 30;
         std::optional<TResumeLater> resume;
         // Ticks of a timer while the progress dialog says the job goes to the
-        // queue; the tenth cancels it.
+        // queue; the 25th cancels it.
         int ticks = 0;
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, [&] {
             auto *progress = parent.findChild<QProgressDialog *>();
             if (!progress || !progress->labelText().contains(TPrivateCups::Queue()))
                 return;
-            if (++ticks == 10 && c.cancel)
+            if (++ticks == 25 && c.cancel)
                 progress->cancel();
         });
         timer.start(20);
-        const PrintJob::TOutcome outcome = PrintNumberedPages(*printer, kPages, &parent, [&](QPainter &, int page) {
-            if (page == kPages) {
-                cups.Pause();
-                resume.emplace(cups, std::chrono::milliseconds(4000));
-            }
-        });
+        const PrintJob::TOutcome outcome =
+                PrintNumberedPages(*printer, kPages, &parent, [&](QPainter &, int page) {
+                    if (page == kPages) {
+                        cups.Pause();
+                        resume.emplace(cups, std::chrono::milliseconds(4000));
+                    }
+                });
         resume.reset();
         cups.Resume();
         timer.stop();
 
-        EXPECT_GE(ticks, 10);
+        EXPECT_GE(ticks, 25);
         EXPECT_FALSE(outcome.Printed);
         EXPECT_EQ(outcome.Cancelled, c.cancel);
         if (c.cancel) {
             EXPECT_TRUE(outcome.Error.isEmpty()) << qPrintable(outcome.Error);
         } else {
             EXPECT_TRUE(outcome.Error.contains(TPrivateCups::Queue())) << qPrintable(outcome.Error);
-            EXPECT_TRUE(outcome.Error.contains(QStringLiteral("did not answer"))) << qPrintable(outcome.Error);
+            EXPECT_TRUE(outcome.Error.contains(QStringLiteral("did not answer")))
+                    << qPrintable(outcome.Error);
         }
         EXPECT_EQ(cups.ProgramTemporaryFiles(), QStringList());
         ASSERT_TRUE(cups.WaitForFinishedJobs(++jobs));
@@ -311,12 +313,13 @@ TEST_F(QueueJob, ServerThatAnswersLateGetsTheWholeJob)
     const std::unique_ptr<QPrinter> printer = QueuePrinter();
     constexpr int kPages = 40;
     std::optional<TResumeLater> resume;
-    const PrintJob::TOutcome outcome = PrintNumberedPages(*printer, kPages, &parent, [&](QPainter &, int page) {
-        if (page == kPages) {
-            cups.Pause();
-            resume.emplace(cups, std::chrono::milliseconds(2000));
-        }
-    });
+    const PrintJob::TOutcome outcome =
+            PrintNumberedPages(*printer, kPages, &parent, [&](QPainter &, int page) {
+                if (page == kPages) {
+                    cups.Pause();
+                    resume.emplace(cups, std::chrono::milliseconds(2000));
+                }
+            });
     resume.reset();
     cups.Resume();
     ASSERT_TRUE(outcome.Printed) << qPrintable(outcome.Error);
@@ -335,8 +338,9 @@ TEST_F(QueueJob, ServerThatAnswersLateGetsTheWholeJob)
 TEST_F(QueueJob, JobTheUserHoldsStaysHeld)
 {
     const std::unique_ptr<QPrinter> printer = QueuePrinter();
-    printer->printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(0xfe00),
-                                        QStringList{QStringLiteral("job-hold-until"), QStringLiteral("indefinite")});
+    printer->printEngine()->setProperty(
+            QPrintEngine::PrintEnginePropertyKey(0xfe00),
+            QStringList{QStringLiteral("job-hold-until"), QStringLiteral("indefinite")});
     const PrintJob::TOutcome outcome = PrintNumberedPages(*printer, 2, &parent);
     ASSERT_TRUE(outcome.Printed) << qPrintable(outcome.Error);
     const QList<TPrivateCups::TJob> jobs = cups.Jobs();
