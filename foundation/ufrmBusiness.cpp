@@ -1,9 +1,11 @@
 #include "ufrmBusiness.h"
 
 #include "IniFile.h"
+#include "TextLookup.h"
 #include "uCommon.h"
 #include "uFileCommon.h"
 #include "uOption.h"
+#include "uPublic.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,6 +50,13 @@ ufrmBusiness::TLanguages BuildLanguages()
     return languages;
 }
 
+// The platform layers show their messages (printing) in the interface
+// language too; their texts live in the language's "PUBLIC" section.
+void InstallPlatformTexts()
+{
+    TextLookup::SetLookup(&uPublic::GetPublicText);
+}
+
 } // namespace
 
 namespace ufrmBusiness {
@@ -67,6 +76,7 @@ const QString &CurrentLanguage()
 
 void SetLanguage(const QString &name)
 {
+    InstallPlatformTexts();
     if (name == Current())
         return;
     if (!name.isEmpty() && !GetLanguages().contains(name))
@@ -83,6 +93,7 @@ TIniResource &GetLanguageResource()
 
 void Finalization()
 {
+    TextLookup::SetLookup(nullptr);
     Current().clear();
     TfrmBusiness::FinalizeClass();
 }
@@ -126,6 +137,7 @@ QString TfrmBusiness::GetLanguageText(const QString &key, const QString &default
 
 void TfrmBusiness::InitializeClass()
 {
+    InstallPlatformTexts();
     QString &current = Current();
     current.clear();
     const TIniFile ini(TOption::ConfigFileName());

@@ -24,14 +24,16 @@ const QString &CurrentLanguage();
 
 // Switches to a language of the list, or to the built-in texts with ''. An
 // unknown name, or the current one, changes nothing. Open windows take the
-// new language when LoadLanguage is called on them.
+// new language when LoadLanguage is called on them; the messages of the
+// platform layers (TextLookup) follow at once, from the "PUBLIC" section.
 void SetLanguage(const QString &name);
 
 // The shared resource of the current language file; lives as long as the
 // program.
 TIniResource &GetLanguageResource();
 
-// End of the program: back to the built-in texts, the list forgotten.
+// End of the program: back to the built-in texts, the platform layers' too,
+// the list forgotten.
 void Finalization();
 
 } // namespace ufrmBusiness
@@ -60,7 +62,8 @@ public:
     QString GetLanguageText(const QString &key, const QString &defaultValue);
 
     // Start-up, before the main window: the language named in "Config.ini"
-    // (section "Config", key "language") when it is on offer.
+    // (section "Config", key "language") when it is on offer; the platform
+    // layers look their messages up in it from then on.
     static void InitializeClass();
     static void FinalizeClass();
 

@@ -2,6 +2,7 @@
 
 #include "FileTarget.h"
 #include "PrintQueue.h"
+#include "TextLookup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,6 +31,15 @@ QString SystemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// Why the PDF file of that name could not be written, in the interface
+// language.
+QString PdfFileError(const QString &fileName, const QString &reason)
+{
+    return TextLookup::Text(QStringLiteral("Message.PrintFileNotWritten"),
+                            QStringLiteral("Unable to write to %1: %2"))
+            .arg(QDir::toNativeSeparators(fileName), reason);
+}
+
 // Why the PDF file is not whole and on the disk; '' when it is. The PDF
 // writer does not report failed writes, but a file cut short lacks the
 // trailer that ends every complete one.
@@ -42,7 +52,8 @@ QString Completeness(const QString &fileName)
     if (file.size() > kTail)
         file.seek(file.size() - kTail);
     if (!file.readAll().contains("%%EOF"))
-        return QStringLiteral("the file came out incomplete; the disk may be full");
+        return TextLookup::Text(QStringLiteral("Message.PrintFileIncomplete"),
+                                QStringLiteral("the file came out incomplete; the disk may be full"));
     return FileTarget::SyncFile(fileName);
 }
 
@@ -58,9 +69,9 @@ public:
     virtual QPrinter &Device() = 0;
     // What a job that could not be written tells the user.
     virtual QString WriteFailure() const = 0;
-    // Hands the complete job on; the reason it cannot, or ''. A target that
-    // is destroyed without it leaves nothing behind.
-    virtual QString Commit() = 0;
+    // Hands the complete job on, with the progress dialog still up. A target
+    // that is destroyed without it leaves nothing behind.
+    virtual PrintJob::TOutcome Commit(QProgressDialog &progress) = 0;
 };
 
 // A PDF target is written under a temporary name beside it.
@@ -79,18 +90,19 @@ public:
     QString Open() override
     {
         if (FFileName.isEmpty())
-            return QStringLiteral("No file name was given for the PDF file.");
+            return TextLookup::Text(QStringLiteral("Message.PrintFileNoName"),
+                                    QStringLiteral("No file name was given for the PDF file."));
         QString reason = FileTarget::Refusal(FFileName);
         if (!reason.isEmpty())
-            return FileTarget::WriteError(FFileName, reason);
+            return PdfFileError(FFileName, reason);
         FTarget = FileTarget::FinalTarget(FFileName);
         const QFileInfo target(FTarget);
         if (!target.dir().exists())
-            return FileTarget::WriteError(FFileName, SystemError(ENOENT));
+            return PdfFileError(FFileName, SystemError(ENOENT));
         FTemporary = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.") +
                                                       target.fileName() + QStringLiteral(".XXXXXX"));
         if (!FTemporary->open())
-            return FileTarget::WriteError(FFileName, FTemporary->errorString());
+            return PdfFileError(FFileName, FTemporary->errorString());
         FTemporary->close();
         FPrinter.setOutputFileName(FTemporary->fileName());
         return QString();
@@ -100,22 +112,25 @@ public:
 
     QString WriteFailure() const override
     {
-        return FileTarget::WriteError(FFileName,
-                                      QStringLiteral("the file could not be written; the disk may be full"));
+        return PdfFileError(FFileName, TextLookup::Text(QStringLiteral("Message.PrintFileWriteFailed"),
+                                                        QStringLiteral("the file could not be written; the "
+                                                                       "disk may be full")));
     }
 
-    QString Commit() override
+    PrintJob::TOutcome Commit(QProgressDialog &) override
     {
+        PrintJob::TOutcome outcome;
         QString reason = Completeness(FTemporary->fileName());
-        if (!reason.isEmpty())
-            return FileTarget::WriteError(FFileName, reason);
-        FTemporary->setAutoRemove(false);
-        reason = FileTarget::PutInPlace(FTemporary->fileName(), FTarget);
-        if (!reason.isEmpty()) {
-            QFile::remove(FTemporary->fileName());
-            return FileTarget::WriteError(FFileName, reason);
+        if (reason.isEmpty()) {
+            FTemporary->setAutoRemove(false);
+            reason = FileTarget::PutInPlace(FTemporary->fileName(), FTarget);
+            if (!reason.isEmpty())
+                QFile::remove(FTemporary->fileName());
         }
-        return QString();
+        if (!reason.isEmpty())
+            outcome.Error = PdfFileError(FFileName, reason);
+        outcome.Printed = reason.isEmpty();
+        return outcome;
     }
 
 private:
@@ -137,7 +152,8 @@ public:
     {
         // Known before a page is painted.
         if (FPrinter.printerName().isEmpty())
-            return QStringLiteral("No printer was chosen.");
+            return TextLookup::Text(QStringLiteral("Message.PrintNoPrinter"),
+                                    QStringLiteral("No printer was chosen."));
         FSpoolFile = std::make_unique<QTemporaryFile>(QDir::tempPath() +
                                                       QStringLiteral("/quorvel-print-XXXXXX.pdf"));
         if (!FSpoolFile->open())
@@ -156,20 +172,32 @@ public:
 
     QPrinter &Device() override { return *FSpool; }
 
-    QString WriteFailure() const override { return WriteFailure(QStringLiteral("the disk may be full")); }
-
-    QString Commit() override
+    QString WriteFailure() const override
     {
+        return WriteFailure(TextLookup::Text(QStringLiteral("Message.PrintDiskFull"),
+                                             QStringLiteral("the disk may be full")));
+    }
+
+    PrintJob::TOutcome Commit(QProgressDialog &progress) override
+    {
+        PrintJob::TOutcome outcome;
         const QString reason = Completeness(FSpoolFile->fileName());
-        if (!reason.isEmpty())
-            return WriteFailure(reason);
-        return PrintQueue::Submit(FPrinter, FSpoolFile->fileName());
+        if (!reason.isEmpty()) {
+            outcome.Error = WriteFailure(reason);
+            return outcome;
+        }
+        const PrintQueue::TResult sent = PrintQueue::Submit(FPrinter, FSpoolFile->fileName(), progress);
+        outcome.Cancelled = sent.Cancelled;
+        outcome.Error = sent.Error;
+        outcome.Printed = !sent.Cancelled && sent.Error.isEmpty();
+        return outcome;
     }
 
 private:
     QString WriteFailure(const QString &reason) const
     {
-        return QStringLiteral("The job for the printer %1 could not be prepared in %2: %3")
+        return TextLookup::Text(QStringLiteral("Message.PrintJobNotPrepared"),
+                                QStringLiteral("The job for the printer %1 could not be prepared in %2: %3"))
                 .arg(FPrinter.printerName(), QDir::toNativeSeparators(QDir::tempPath()), reason);
     }
 
@@ -245,9 +273,7 @@ TOutcome Run(QPrinter &printer, int first, int last, const TPaintPage &paintPage
         outcome.Error = target->WriteFailure();
         return outcome;
     }
-    outcome.Error = target->Commit();
-    outcome.Printed = outcome.Error.isEmpty();
-    return outcome;
+    return target->Commit(progress);
 }
 
 } // namespace PrintJob

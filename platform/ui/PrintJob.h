@@ -15,7 +15,9 @@ class QWidget;
 // into its place only when complete: a cancelled or failed job leaves the
 // old file as it was and nothing partial. A print queue's job is written to
 // a temporary PDF file and handed to the queue only when complete: a
-// cancelled or failed job sends the queue nothing.
+// cancelled or failed job sends the queue nothing. While the file goes to
+// the queue the windows carry on and Cancel still works. Messages are in the
+// interface language (TextLookup).
 namespace PrintJob {
 
 struct TOutcome

@@ -1,9 +1,14 @@
 #include "PrintQueue.h"
 
-#include <QFile>
+#include "QueueHandOver.h"
+#include "TextLookup.h"
+
+#include <QCoreApplication>
 #include <QPrintEngine>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QStringList>
+#include <QTimer>
 
 #include <cups/cups.h>
 
@@ -88,27 +93,107 @@ void SetJobOptions(const QPrinter &printer, TOptions &options)
     }
 }
 
+// The bar of the progress dialog moves this often while the file goes over.
+constexpr int kProgressTickMs = 100;
+
+std::chrono::milliseconds &Limit()
+{
+    static std::chrono::milliseconds limit = QueueHandOver::kAnswerLimit;
+    return limit;
+}
+
+PrintQueue::TResult Failure(const QString &error)
+{
+    PrintQueue::TResult result;
+    result.Error = error;
+    return result;
+}
+
+QString NoAnswerText(const QString &queue)
+{
+    const auto seconds = (Limit().count() + 999) / 1000;
+    return TextLookup::Text(QStringLiteral("Message.PrintQueueNoAnswer"),
+                            QStringLiteral("The printer %1 did not take the job: its print server did not "
+                                           "answer for %2 s."))
+            .arg(queue, QString::number(seconds));
+}
+
 } // namespace
 
 namespace PrintQueue {
 
-QString Submit(const QPrinter &printer, const QString &pdfFile)
+TResult Submit(const QPrinter &printer, const QString &pdfFile, QProgressDialog &progress)
 {
     // "queue/instance" names a saved set of options of the queue; CUPS takes
     // jobs by the queue's own name.
     const QString queue = printer.printerName().section(u'/', 0, 0);
     if (queue.isEmpty())
-        return QStringLiteral("No printer was chosen.");
+        return Failure(TextLookup::Text(QStringLiteral("Message.PrintNoPrinter"),
+                                        QStringLiteral("No printer was chosen.")));
     TOptions options;
     SetJobOptions(printer, options);
-    const int job = cupsPrintFile2(
-            CUPS_HTTP_DEFAULT, queue.toLocal8Bit().constData(), QFile::encodeName(pdfFile).constData(),
-            printer.docName().toUtf8().constData(), options.Count(), options.Options());
-    if (job == 0) {
-        return QStringLiteral("The printer %1 did not take the job: %2")
-                .arg(queue, QString::fromUtf8(cupsLastErrorString()));
+    QueueHandOver::TJob job;
+    job.Queue = queue.toUtf8();
+    job.Title = printer.docName().toUtf8();
+    job.File = pdfFile;
+    job.AnswerLimit = Limit();
+    for (int i = 0; i < options.Count(); ++i)
+        job.Options.append({QByteArray(options.Options()[i].name), QByteArray(options.Options()[i].value)});
+
+    progress.setLabelText(TextLookup::Text(QStringLiteral("Message.PrintQueueSending"),
+                                           QStringLiteral("Sending the job to the printer %1\u2026"))
+                                  .arg(queue));
+    progress.setRange(0, 100);
+    progress.setValue(0);
+
+    const std::shared_ptr<QueueHandOver::TTransfer> transfer = QueueHandOver::Start(std::move(job));
+    // The hand-over wakes this loop as soon as it ends; the ticks move the
+    // bar meanwhile.
+    QObject waker;
+    transfer->SetOnEnd([&waker] { QCoreApplication::postEvent(&waker, new QEvent(QEvent::User)); });
+    QTimer ticks;
+    ticks.start(kProgressTickMs);
+    QueueHandOver::TState state = QueueHandOver::TState::Sending;
+    while ((state = transfer->State()) == QueueHandOver::TState::Sending && !progress.wasCanceled()) {
+        progress.setValue(transfer->Percent());
+        // Until the dialog shows, input waits, as while the pages print.
+        QEventLoop::ProcessEventsFlags flags = QEventLoop::WaitForMoreEvents;
+        if (!progress.isVisible())
+            flags |= QEventLoop::ExcludeUserInputEvents;
+        QCoreApplication::processEvents(flags);
     }
-    return QString();
+    transfer->SetOnEnd(nullptr);
+    if (progress.wasCanceled())
+        state = transfer->Cancel();
+
+    TResult result;
+    switch (state) {
+    case QueueHandOver::TState::Sending: // not after the loop
+    case QueueHandOver::TState::Sent:
+        break;
+    case QueueHandOver::TState::Cancelled:
+        result.Cancelled = true;
+        break;
+    case QueueHandOver::TState::Refused:
+        result.Error = TextLookup::Text(QStringLiteral("Message.PrintQueueRefused"),
+                                        QStringLiteral("The printer %1 did not take the job: %2"))
+                               .arg(queue, transfer->Reason());
+        break;
+    case QueueHandOver::TState::NoAnswer:
+        result.Error = NoAnswerText(queue);
+        break;
+    }
+    return result;
+}
+
+std::chrono::milliseconds AnswerLimit()
+{
+    return Limit();
+}
+
+void SetAnswerLimit(std::chrono::milliseconds limit)
+{
+    Limit() = limit;
 }
 
 } // namespace PrintQueue

@@ -3,18 +3,94 @@
 #include "PdfInfo.h"
 #include "PdfText.h"
 #include "PrintJob.h"
+#include "PrintQueue.h"
 #include "PrivateCups.h"
 
 #include <QPainter>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <clocale>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <thread>
 
 namespace {
+
+// The C library and libcups work in the C locale for the life of the
+// object, so that CUPS gives its reasons in English whatever locale the
+// tests run in.
+class TCLocale
+{
+public:
+    TCLocale() : FOld(std::setlocale(LC_ALL, nullptr))
+    {
+        for (const char *name : kVariables)
+            FOldVariables.append(qgetenv(name));
+        qputenv("LC_ALL", "C");
+        qunsetenv("LC_MESSAGES");
+        qunsetenv("LANG");
+        std::setlocale(LC_ALL, "C");
+    }
+    ~TCLocale()
+    {
+        for (int i = 0; i < FOldVariables.size(); ++i) {
+            if (FOldVariables.at(i).isNull())
+                qunsetenv(kVariables[i]);
+            else
+                qputenv(kVariables[i], FOldVariables.at(i));
+        }
+        std::setlocale(LC_ALL, FOld.c_str());
+    }
+    TCLocale(const TCLocale &) = delete;
+    TCLocale &operator=(const TCLocale &) = delete;
+
+private:
+    static constexpr const char *kVariables[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    const std::string FOld;
+    QList<QByteArray> FOldVariables;
+};
+
+// Lets a paused scheduler go on after a while, from a thread of its own, so
+// that it answers again even while the window is frozen; gone before then,
+// it leaves the scheduler as it is.
+class TResumeLater
+{
+public:
+    TResumeLater(const TPrivateCups &cups, std::chrono::milliseconds delay)
+        : FThread([this, &cups, delay] {
+              std::unique_lock<std::mutex> lock(FMutex);
+              if (!FGone.wait_for(lock, delay, [this] { return FStop; }))
+                  cups.Resume();
+          })
+    { }
+    ~TResumeLater()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            FStop = true;
+        }
+        FGone.notify_all();
+        FThread.join();
+    }
+    TResumeLater(const TResumeLater &) = delete;
+    TResumeLater &operator=(const TResumeLater &) = delete;
+
+private:
+    std::mutex FMutex;
+    std::condition_variable FGone;
+    bool FStop = false;
+    std::thread FThread;
+};
 
 // Print jobs sent to a real print queue of a private CUPS scheduler.
 class QueueJob : public ::testing::Test
@@ -137,6 +213,8 @@ TEST_F(QueueJob, FailedJobTellsWhyAndSendsTheQueueNothing)
              {TPrivateCups::Queue(), QStringLiteral("not accepting jobs")}},
             {"full disk", false, true, {TPrivateCups::Queue(), QStringLiteral("could not be prepared")}},
     };
+    // The queue's refusal is checked in CUPS's English words.
+    const TCLocale english;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(cups.Run(c.refusing ? QStringLiteral("cupsreject") : QStringLiteral("cupsaccept"),
@@ -161,6 +239,114 @@ TEST_F(QueueJob, FailedJobTellsWhyAndSendsTheQueueNothing)
         EXPECT_TRUE(cups.Jobs().isEmpty());
         EXPECT_EQ(cups.ProgramTemporaryFiles(), QStringList());
     }
+}
+
+// The server stops answering once the pages are done. The window carries
+// on while the job goes over: its timers run, the progress dialog names the
+// queue, and the job can be cancelled, or is given up after the answer limit
+// with a message that names the queue. The call returns at once either way,
+// the temporary file goes, and once the server answers again the job it made
+// is cancelled, so nothing prints. (A window frozen in the hand-over would
+// let the server go on after a few seconds and print the job.)
+TEST_F(QueueJob, ServerThatStopsAnsweringFreezesNothingAndPrintsNothing)
+{
+    const struct
+    {
+        const char *what;
+        bool cancel; // else the answer limit passes
+    } cases[] = {{"cancelled", true}, {"no answer", false}};
+    const std::chrono::milliseconds oldLimit = PrintQueue::AnswerLimit();
+    const auto restoreLimit = qScopeGuard([&] { PrintQueue::SetAnswerLimit(oldLimit); });
+    int jobs = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        PrintQueue::SetAnswerLimit(c.cancel ? std::chrono::milliseconds(60000)
+                                            : std::chrono::milliseconds(1000));
+        const std::unique_ptr<QPrinter> printer = QueuePrinter();
+        constexpr int kPages = 30;
+        std::optional<TResumeLater> resume;
+        // Ticks of a timer while the progress dialog says the job goes to the
+        // queue; the 25th cancels it.
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto *progress = parent.findChild<QProgressDialog *>();
+            if (!progress || !progress->labelText().contains(TPrivateCups::Queue()))
+                return;
+            if (++ticks == 25 && c.cancel)
+                progress->cancel();
+        });
+        timer.start(20);
+        const PrintJob::TOutcome outcome =
+                PrintNumberedPages(*printer, kPages, &parent, [&](QPainter &, int page) {
+                    if (page == kPages) {
+                        cups.Pause();
+                        resume.emplace(cups, std::chrono::milliseconds(4000));
+                    }
+                });
+        resume.reset();
+        cups.Resume();
+        timer.stop();
+
+        EXPECT_GE(ticks, 25);
+        EXPECT_FALSE(outcome.Printed);
+        EXPECT_EQ(outcome.Cancelled, c.cancel);
+        if (c.cancel) {
+            EXPECT_TRUE(outcome.Error.isEmpty()) << qPrintable(outcome.Error);
+        } else {
+            EXPECT_TRUE(outcome.Error.contains(TPrivateCups::Queue())) << qPrintable(outcome.Error);
+            EXPECT_TRUE(outcome.Error.contains(QStringLiteral("did not answer")))
+                    << qPrintable(outcome.Error);
+        }
+        EXPECT_EQ(cups.ProgramTemporaryFiles(), QStringList());
+        ASSERT_TRUE(cups.WaitForFinishedJobs(++jobs));
+        for (const TPrivateCups::TJob &job : cups.Jobs())
+            EXPECT_TRUE(job.State == IPP_JSTATE_CANCELED || job.State == IPP_JSTATE_ABORTED) << job.State;
+        EXPECT_FALSE(QFileInfo::exists(cups.OutputFile()));
+    }
+}
+
+// A server that stops answering for a while, well within the answer limit,
+// gets the whole job.
+TEST_F(QueueJob, ServerThatAnswersLateGetsTheWholeJob)
+{
+    const std::unique_ptr<QPrinter> printer = QueuePrinter();
+    constexpr int kPages = 40;
+    std::optional<TResumeLater> resume;
+    const PrintJob::TOutcome outcome =
+            PrintNumberedPages(*printer, kPages, &parent, [&](QPainter &, int page) {
+                if (page == kPages) {
+                    cups.Pause();
+                    resume.emplace(cups, std::chrono::milliseconds(2000));
+                }
+            });
+    resume.reset();
+    cups.Resume();
+    ASSERT_TRUE(outcome.Printed) << qPrintable(outcome.Error);
+    ASSERT_TRUE(cups.WaitForFinishedJobs(1));
+    EXPECT_EQ(cups.Jobs().constLast().State, IPP_JSTATE_COMPLETED);
+    const TPrivateCups::TOutput output = cups.Output();
+    ASSERT_FALSE(output.PdfFile.isEmpty());
+    EXPECT_EQ(PdfInfo(output.PdfFile).value(QStringLiteral("Pages")), QString::number(kPages));
+    EXPECT_TRUE(PdfText(output.PdfFile, kPages, kPages).contains(QStringLiteral("page %1").arg(kPages)));
+    EXPECT_EQ(cups.ProgramTemporaryFiles(), QStringList());
+}
+
+// A job that the user asked the queue to hold (Qt's print dialog leaves that
+// among the CUPS options on the print engine) stays held once it is on the
+// server, rather than being let go with the others.
+TEST_F(QueueJob, JobTheUserHoldsStaysHeld)
+{
+    const std::unique_ptr<QPrinter> printer = QueuePrinter();
+    printer->printEngine()->setProperty(
+            QPrintEngine::PrintEnginePropertyKey(0xfe00),
+            QStringList{QStringLiteral("job-hold-until"), QStringLiteral("indefinite")});
+    const PrintJob::TOutcome outcome = PrintNumberedPages(*printer, 2, &parent);
+    ASSERT_TRUE(outcome.Printed) << qPrintable(outcome.Error);
+    const QList<TPrivateCups::TJob> jobs = cups.Jobs();
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(jobs.constFirst().State, IPP_JSTATE_HELD);
+    EXPECT_FALSE(QFileInfo::exists(cups.OutputFile()));
 }
 
 } // namespace

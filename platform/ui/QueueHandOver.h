@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+// Hands a complete PDF file to a CUPS print queue on a thread of its own,
+// over a connection of its own, so that a print server that is slow or does
+// not answer at all never holds up the windows. The job is created held
+// ("job-hold-until=indefinite") and let go only once the server has the
+// whole file: nothing of a job that was cancelled, refused half way or given
+// up on a silent server ever prints. Such a job is cancelled on the server,
+// later in the background if the server does not answer yet.
+namespace QueueHandOver {
+
+// How long a print server may go without progress before it is taken as not
+// answering, unless the job says otherwise.
+constexpr std::chrono::milliseconds kAnswerLimit{30000};
+
+struct TJob
+{
+    QByteArray Queue; // the queue's own name
+    QByteArray Title; // the job's name
+    QList<QPair<QByteArray, QByteArray>> Options; // CUPS job options, name and value
+    QString File; // the complete PDF file, kept until the hand-over has ended
+    // Time without progress after which the server is taken as not answering.
+    std::chrono::milliseconds AnswerLimit = kAnswerLimit;
+};
+
+enum class TState {
+    Sending,
+    Sent, // the server has the whole job and may print it
+    Refused, // the server answered that it does not take the job
+    NoAnswer, // the server did not answer within the answer limit
+    Cancelled
+};
+
+// One hand-over, as the user-interface thread sees it.
+class TTransfer
+{
+public:
+    virtual ~TTransfer() = default;
+
+    virtual TState State() const = 0;
+    // Why the job was refused, as the server or the system tells it in the
+    // user's language; '' unless Refused.
+    virtual QString Reason() const = 0;
+    // How much of the file has gone to the server, 0 to 100.
+    virtual int Percent() const = 0;
+    // Gives the job up unless the hand-over has already ended; the state it
+    // ends in. The rest (cancelling a job that the server made) goes on in
+    // the background.
+    virtual TState Cancel() = 0;
+    // Called on the hand-over's thread when the state leaves Sending. Once
+    // this returns, the handler it replaces is not running and is not called
+    // again.
+    virtual void SetOnEnd(std::function<void()> onEnd) = 0;
+};
+
+// Starts handing the job over.
+std::shared_ptr<TTransfer> Start(TJob job);
+
+// Stops every hand-over at once, work left in the background included, and
+// waits for their threads. Runs by itself when the application object goes.
+void StopAll();
+
+} // namespace QueueHandOver
