@@ -1,10 +1,10 @@
 #include "PrintQueue.h"
 
+#include "PrinterSettings.h"
 #include "QueueHandOver.h"
 #include "TextLookup.h"
 
 #include <QCoreApplication>
-#include <QPrintEngine>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QStringList>
@@ -13,11 +13,6 @@
 #include <cups/cups.h>
 
 namespace {
-
-// Qt's print dialog leaves the CUPS options it set (pages per sheet, banner
-// pages, the advanced options of the queue's driver) on the printer's print
-// engine, as name and value pairs under this engine property.
-const auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 // A job's CUPS options, freed with it.
 class TOptions
@@ -81,8 +76,9 @@ void SetJobOptions(const QPrinter &printer, TOptions &options)
     if (printer.colorMode() == QPrinter::GrayScale)
         options.Set(QStringLiteral("print-color-mode"), QStringLiteral("monochrome"));
 
-    const QPrintEngine *engine = printer.printEngine();
-    const QStringList dialogOptions = engine ? engine->property(kCupsOptions).toStringList() : QStringList();
+    // What Qt's print dialog set: pages per sheet, banner pages, the
+    // advanced options of the queue's driver.
+    const QStringList dialogOptions = PrinterSettings::CupsOptions(printer);
     for (qsizetype i = 0; i + 1 < dialogOptions.size(); i += 2) {
         // The job itself holds only the pages to print, in their order:
         // CUPS choosing among them again would pick the wrong ones.

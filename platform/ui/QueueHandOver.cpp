@@ -31,6 +31,7 @@ constexpr int kConnectSliceMs = 1000;
 // cancelled on the server, once the server answers again.
 constexpr std::chrono::minutes kCleanUpLimit(10);
 constexpr std::chrono::milliseconds kCleanUpPause(500);
+constexpr std::chrono::milliseconds kReconnectPause(250);
 // The file goes to the server in pieces of this size.
 constexpr qint64 kPieceSize = 64 * 1024;
 
@@ -193,6 +194,7 @@ private:
         FState = state;
         FReason = reason;
         FCleanUpEnd = TClock::now() + kCleanUpLimit;
+        FWake.notify_all();
         if (FOnEnd)
             FOnEnd();
     }
@@ -230,6 +232,17 @@ private:
     {
         std::unique_lock<std::mutex> lock(FMutex);
         return !FWake.wait_for(lock, kCleanUpPause, [this] { return FStopped; });
+    }
+
+    // Waits before the next try to connect; false when stopped, or when the
+    // user was given an outcome before the job was on the server.
+    bool PauseBeforeReconnect()
+    {
+        std::unique_lock<std::mutex> lock(FMutex);
+        const auto given = [this] {
+            return FStopped || (FState != TState::Sending && FPhase == TPhase::Connecting);
+        };
+        return !FWake.wait_for(lock, kReconnectPause, given);
     }
 
     void HandOver();
@@ -296,7 +309,9 @@ bool THandOver::Connect(TPhase phase)
         return false;
     httpSetTimeout(FHttp, kWaitSliceSeconds, &THandOver::OnWait, this);
     while (httpReconnect2(FHttp, kConnectSliceMs, nullptr) != 0) {
-        if (!KeepWaiting())
+        // A server that is not there refuses at once: the next try waits a
+        // moment rather than spinning.
+        if (!KeepWaiting() || !PauseBeforeReconnect())
             return false;
     }
     Progressed();
