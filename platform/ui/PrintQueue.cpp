@@ -10,32 +10,23 @@
 #include <QStringList>
 #include <QTimer>
 
-#include <cups/cups.h>
-
 namespace {
 
-// A job's CUPS options, freed with it.
-class TOptions
+using TJobOptions = QList<QPair<QByteArray, QByteArray>>;
+
+// A later value of the same name replaces the earlier one, as CUPS takes
+// options.
+void Set(TJobOptions &options, const QString &name, const QString &value)
 {
-public:
-    TOptions() = default;
-    ~TOptions() { cupsFreeOptions(FCount, FOptions); }
-    TOptions(const TOptions &) = delete;
-    TOptions &operator=(const TOptions &) = delete;
-
-    // A later value of the same name replaces the earlier one.
-    void Set(const QString &name, const QString &value)
-    {
-        FCount = cupsAddOption(name.toUtf8().constData(), value.toUtf8().constData(), FCount, &FOptions);
+    const QByteArray key = name.toUtf8();
+    for (auto &option : options) {
+        if (option.first.compare(key, Qt::CaseInsensitive) == 0) {
+            option.second = value.toUtf8();
+            return;
+        }
     }
-
-    int Count() const { return FCount; }
-    cups_option_t *Options() const { return FOptions; }
-
-private:
-    int FCount = 0;
-    cups_option_t *FOptions = nullptr;
-};
+    options.append({key, value.toUtf8()});
+}
 
 QString Sides(const QPrinter &printer)
 {
@@ -56,25 +47,25 @@ QString Sides(const QPrinter &printer)
     return QString();
 }
 
-void SetJobOptions(const QPrinter &printer, TOptions &options)
+void SetJobOptions(const QPrinter &printer, TJobOptions &options)
 {
     const QPageLayout page = printer.pageLayout();
     // The file's pages are already laid out on that paper in that
     // orientation; the queue is told both so that it feeds the paper and
     // turns the pages onto it rather than fitting them to its own default.
-    options.Set(QStringLiteral("media"), page.pageSize().key());
-    options.Set(QStringLiteral("orientation-requested"),
-                page.orientation() == QPageLayout::Landscape ? QStringLiteral("4") : QStringLiteral("3"));
+    Set(options, QStringLiteral("media"), page.pageSize().key());
+    Set(options, QStringLiteral("orientation-requested"),
+        page.orientation() == QPageLayout::Landscape ? QStringLiteral("4") : QStringLiteral("3"));
     if (printer.copyCount() > 1) {
-        options.Set(QStringLiteral("copies"), QString::number(printer.copyCount()));
-        options.Set(QStringLiteral("collate"),
-                    printer.collateCopies() ? QStringLiteral("true") : QStringLiteral("false"));
+        Set(options, QStringLiteral("copies"), QString::number(printer.copyCount()));
+        Set(options, QStringLiteral("collate"),
+            printer.collateCopies() ? QStringLiteral("true") : QStringLiteral("false"));
     }
-    options.Set(QStringLiteral("sides"), Sides(printer));
+    Set(options, QStringLiteral("sides"), Sides(printer));
     // Colour is the queue's own default unless grey was asked for: a colour
     // printer set-up is what Qt starts with, not a choice of the user.
     if (printer.colorMode() == QPrinter::GrayScale)
-        options.Set(QStringLiteral("print-color-mode"), QStringLiteral("monochrome"));
+        Set(options, QStringLiteral("print-color-mode"), QStringLiteral("monochrome"));
 
     // What Qt's print dialog set: pages per sheet, banner pages, the
     // advanced options of the queue's driver.
@@ -85,7 +76,7 @@ void SetJobOptions(const QPrinter &printer, TOptions &options)
         if (dialogOptions.at(i) == QLatin1String("page-set") ||
             dialogOptions.at(i) == QLatin1String("page-ranges"))
             continue;
-        options.Set(dialogOptions.at(i), dialogOptions.at(i + 1));
+        Set(options, dialogOptions.at(i), dialogOptions.at(i + 1));
     }
 }
 
@@ -126,15 +117,12 @@ TResult Submit(const QPrinter &printer, const QString &pdfFile, QProgressDialog 
     if (queue.isEmpty())
         return Failure(TextLookup::Text(QStringLiteral("Message.PrintNoPrinter"),
                                         QStringLiteral("No printer was chosen.")));
-    TOptions options;
-    SetJobOptions(printer, options);
     QueueHandOver::TJob job;
+    SetJobOptions(printer, job.Options);
     job.Queue = queue.toUtf8();
     job.Title = printer.docName().toUtf8();
     job.File = pdfFile;
     job.AnswerLimit = Limit();
-    for (int i = 0; i < options.Count(); ++i)
-        job.Options.append({QByteArray(options.Options()[i].name), QByteArray(options.Options()[i].value)});
 
     progress.setLabelText(TextLookup::Text(QStringLiteral("Message.PrintQueueSending"),
                                            QStringLiteral("Sending the job to the printer %1\u2026"))

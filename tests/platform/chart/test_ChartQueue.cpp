@@ -19,6 +19,16 @@
 
 namespace {
 
+// A velocity chart of a thousand points.
+void DrawVelocity(TChart &chart)
+{
+    chart.resize(500, 200);
+    chart.SetTitle(QStringLiteral("VEL  (Unit:m/s)"));
+    TFastLineSeries *series = chart.AddSeries(Qt::red);
+    for (int i = 0; i < 1000; ++i)
+        series->Add(i % 7);
+}
+
 // Print Graph with a print queue chosen in Print setup: the chart goes
 // straight to the queue, across the set-up's paper, named after the chart,
 // as a job painted at screen resolution on the whole sheet.
@@ -36,11 +46,7 @@ TEST(ChartQueue, ChartReachesTheQueueAcrossTheSetUpsPaperUnderItsTitle)
     ASSERT_TRUE(PrintSetup::HasPrinter());
 
     TChart chart;
-    chart.resize(500, 200);
-    chart.SetTitle(QStringLiteral("VEL  (Unit:m/s)"));
-    TFastLineSeries *series = chart.AddSeries(Qt::red);
-    for (int i = 0; i < 1000; ++i)
-        series->Add(i % 7);
+    DrawVelocity(chart);
     chart.Print(QPageLayout::Landscape);
 
     EXPECT_TRUE(dialogs->Questions().isEmpty());
@@ -88,11 +94,7 @@ TEST(ChartQueue, PrintDialogOfAPdfSetUpOpensOnTheChartsFile)
     ASSERT_FALSE(PrintSetup::HasPrinter());
 
     TChart chart;
-    chart.resize(500, 200);
-    chart.SetTitle(QStringLiteral("VEL  (Unit:m/s)"));
-    TFastLineSeries *series = chart.AddSeries(Qt::red);
-    for (int i = 0; i < 1000; ++i)
-        series->Add(i % 7);
+    DrawVelocity(chart);
     const QString chartFile = dir.filePath(QStringLiteral("VEL.pdf"));
     ASSERT_EQ(ChartPrinting::ProposedFileName(chart.Title()), chartFile);
 
