@@ -170,7 +170,7 @@ void TfrmBusiness::FormClose(QObject *sender, TCloseAction &action)
         FFreeMainFormRef(sender);
 }
 
-void TfrmBusiness::FormModelChanged() {}
+void TfrmBusiness::FormModelChanged() { }
 
 void TfrmBusiness::InitParamsChanged()
 {

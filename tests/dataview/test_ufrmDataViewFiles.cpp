@@ -1,5 +1,5 @@
-#include "FileSizeLimit.h"
 #include "DataViewTest.h"
+#include "FileSizeLimit.h"
 #include "ReadingTable.h"
 
 #include <QPointer>
@@ -203,8 +203,8 @@ TEST_F(Files, OddLastByteOfAUtf16FileDamagesNoReading)
     for (const QString &last : {QStringLiteral("68,\u00B0F"), QStringLiteral("68,F\r\n")}) {
         TfrmDataView *reader = MakeView();
         QByteArray bytes("\xFF\xFE");
-        bytes += QStringEncoder(QStringConverter::Utf16LE)(QStringLiteral("2024-05-01,12:00:00,2.5,m/s,VEL,,") +
-                                                            last);
+        bytes += QStringEncoder(QStringConverter::Utf16LE)(
+                QStringLiteral("2024-05-01,12:00:00,2.5,m/s,VEL,,") + last);
         bytes += '\n';
         Write(Path(QStringLiteral("odd.ane")), bytes);
         ASSERT_TRUE(reader->OpenData(Path(QStringLiteral("odd.ane")))) << last.toStdString();

@@ -225,8 +225,8 @@ private:
         if (!FCupsd.waitForStarted(10000))
             return QStringLiteral("cupsd did not start: ") + FCupsd.errorString();
         // The socket file is there before the scheduler takes connections.
-        const bool listening = WaitFor(
-                [&] { return Answers(socket) || FCupsd.state() == QProcess::NotRunning; }, 30000);
+        const bool listening =
+                WaitFor([&] { return Answers(socket) || FCupsd.state() == QProcess::NotRunning; }, 30000);
         if (!listening || FCupsd.state() == QProcess::NotRunning)
             return QStringLiteral("cupsd did not answer: ") + QString::fromLocal8Bit(FCupsd.readAll());
 
