@@ -50,12 +50,7 @@ bool HasPrinter()
 void ApplyTo(QPrinter &job)
 {
     const QPrinter &setup = Printer();
-    if (setup.outputFormat() == QPrinter::NativeFormat) {
-        job.setPrinterName(setup.printerName());
-    } else {
-        job.setOutputFormat(QPrinter::PdfFormat);
-        job.setOutputFileName(setup.outputFileName());
-    }
+    PrinterSettings::SetDestination(job, setup);
     PrinterSettings::SetPageLayout(job, setup.pageLayout());
     job.setCopyCount(setup.copyCount());
     job.setColorMode(setup.colorMode());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GridPreview.h"
 #include "LanguageFolderTest.h"
 #include "ScriptedDialogProvider.h"
 #include "uPublic.h"
@@ -8,7 +9,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTimer>
+
+#include <functional>
 
 // The user's number separators for the life of the object.
 class TLocaleSeparators
@@ -48,6 +52,24 @@ protected:
     {
         FreeView(view);
         LanguageFolderTest::TearDown();
+    }
+
+    // PrintData, with `use` run on its preview once it is open; the preview
+    // is closed afterwards unless `use` closed it.
+    bool PrintWithPreview(const std::function<void(TGridPreview *)> &use)
+    {
+        bool previewed = false;
+        QTimer::singleShot(0, [&] {
+            QPointer<TGridPreview> preview = qobject_cast<TGridPreview *>(QApplication::activeModalWidget());
+            if (!preview)
+                return;
+            previewed = true;
+            use(preview);
+            if (preview && preview->isVisible())
+                preview->reject();
+        });
+        view->PrintData();
+        return previewed;
     }
 
     static TfrmDataView *MakeView()

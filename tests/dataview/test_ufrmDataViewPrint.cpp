@@ -27,24 +27,6 @@ protected:
         DataViewTest::TearDown();
     }
 
-    // PrintData, with `use` run on its preview once it is open; the preview
-    // is closed afterwards unless `use` closed it.
-    bool PrintWithPreview(const std::function<void(TGridPreview *)> &use)
-    {
-        bool previewed = false;
-        QTimer::singleShot(0, [&] {
-            QPointer<TGridPreview> preview = qobject_cast<TGridPreview *>(QApplication::activeModalWidget());
-            if (!preview)
-                return;
-            previewed = true;
-            use(preview);
-            if (preview && preview->isVisible())
-                preview->reject();
-        });
-        view->PrintData();
-        return previewed;
-    }
-
     static void Trigger(TGridPreview *preview, const char *action)
     {
         preview->findChild<QAction *>(QString::fromLatin1(action))->trigger();

@@ -72,18 +72,7 @@ protected:
     // the preview if it is still open then.
     void InPreview(const std::function<void(TGridPreview &)> &inPreview)
     {
-        bool shown = false;
-        QTimer::singleShot(0, [&] {
-            QPointer<TGridPreview> preview = qobject_cast<TGridPreview *>(QApplication::activeModalWidget());
-            if (!preview)
-                return;
-            shown = true;
-            inPreview(*preview);
-            if (preview && preview->isVisible())
-                preview->reject();
-        });
-        view->PrintData();
-        EXPECT_TRUE(shown);
+        EXPECT_TRUE(PrintWithPreview([&](TGridPreview *preview) { inPreview(*preview); }));
     }
 
     // Print on the preview, the print dialog answered by `inDialog`.
