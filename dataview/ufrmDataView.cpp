@@ -6,6 +6,8 @@
 #include "GridPreview.h"
 #include "GridPrinter.h"
 #include "LocaleInfo.h"
+#include "PrintServer.h"
+#include "PrintSetup.h"
 #include "ReadingGridModel.h"
 #include "ReadingTable.h"
 #include "uCommon.h"
@@ -200,6 +202,12 @@ void TfrmDataView::PrintData()
     // The preview runs its own event loop: freeing the window meanwhile
     // waits until it has closed.
     const FormFactory::THandlingScope previewing(this);
+    // The preview is laid out for the set-up's printer, which the print
+    // server may have to be asked for; the windows work meanwhile.
+    const PrintServer::TCommand command;
+    if (PrintServer::Ask(this, PrintSetup::Need()) == PrintServer::TAnswer::Cancelled || CheckBusy() ||
+        IsEmpty())
+        return;
     // The grid is laid out 750 pixels wide for the preview, then fills the
     // window again, also when the preview fails.
     const auto restore = qScopeGuard([this] { AlignHelper::SetAlign(dbgData, alClient); });

@@ -4,6 +4,8 @@
 #include "ChartPrinting.h"
 #include "DialogProvider.h"
 #include "Exception.h"
+#include "PrintServer.h"
+#include "PrintSetup.h"
 #include "uPublic.h"
 
 namespace uChartPrint {
@@ -11,6 +13,11 @@ namespace uChartPrint {
 void PrintCharts(std::initializer_list<TChart *> charts)
 {
     constexpr int kPauseMs = 1000;
+    if (charts.size() == 0)
+        return;
+    const PrintServer::TCommand command;
+    if (PrintServer::Ask((*charts.begin())->window(), PrintSetup::Need()) == PrintServer::TAnswer::Cancelled)
+        return;
     try {
         bool first = true;
         for (TChart *chart : charts) {

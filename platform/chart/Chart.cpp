@@ -7,6 +7,8 @@
 #include "DialogProvider.h"
 #include "Exception.h"
 #include "PrintJob.h"
+#include "PrintServer.h"
+#include "PrintSetup.h"
 
 #include <QPainter>
 #include <QPicture>
@@ -267,6 +269,10 @@ void TChart::paintEvent(QPaintEvent *event)
 void TChart::Print(QPageLayout::Orientation orientation)
 {
     const QString title = Title().simplified();
+    // Whether the set-up's queue can be had, before any printer is made.
+    const PrintServer::TCommand command;
+    if (PrintServer::Ask(window(), PrintSetup::Need()) == PrintServer::TAnswer::Cancelled)
+        return;
     std::unique_ptr<QPrinter> printer = ChartPrinting::CreatePrinter(orientation);
     printer->setDocName(title);
     if (!ChartPrinting::PrinterAvailable()) {

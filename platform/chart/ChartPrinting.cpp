@@ -2,10 +2,12 @@
 
 #include "PrintSetup.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
-#include <QThread>
+#include <QTimer>
 
 namespace ChartPrinting {
 
@@ -45,8 +47,7 @@ QString FileStem(const QString &title)
 
 std::unique_ptr<QPrinter> CreatePrinter(QPageLayout::Orientation orientation)
 {
-    auto printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
-    PrintSetup::ApplyTo(*printer);
+    std::unique_ptr<QPrinter> printer = PrintSetup::NewJob(QPrinter::ScreenResolution);
     printer->setPageOrientation(orientation);
     // The chart's print margins are parts of the sheet, not of the set-up's
     // printable area.
@@ -77,10 +78,18 @@ QString ProposedFileName(const QString &title)
 
 void WaitBetweenJobs(int ms)
 {
-    if (Wait())
+    if (Wait()) {
         Wait()(ms);
-    else
-        QThread::msleep(static_cast<unsigned long>(ms));
+        return;
+    }
+    // The windows go on repainting and the timers run meanwhile; input waits,
+    // so that nothing starts another print.
+    const QDeadlineTimer deadline(ms);
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
 }
 
 TWaitHandler SetWaitHandler(TWaitHandler handler)

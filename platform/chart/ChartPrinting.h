@@ -33,8 +33,9 @@ TAvailability SetAvailability(TAvailability availability);
 // the folder of the set-up's PDF file, else in PrintSetup::DefaultPdfFolder.
 QString ProposedFileName(const QString &title);
 
-// A pause between print jobs that holds the user-interface thread, as the
-// spooler may need; tests replace it so that they never wait.
+// A pause between print jobs, as the spooler may need, during which the
+// windows repaint and the timers run but input waits; tests replace it so
+// that they never wait.
 void WaitBetweenJobs(int ms);
 TWaitHandler SetWaitHandler(TWaitHandler handler);
 

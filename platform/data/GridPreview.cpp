@@ -1,6 +1,7 @@
 #include "GridPreview.h"
 
 #include "DialogProvider.h"
+#include "PrintServer.h"
 #include "PrintSetup.h"
 
 #include <QAbstractItemModel>
@@ -212,8 +213,8 @@ TGridPreview::TGridPreview(TGridPrinter *gridPrinter, QWidget *parent)
     : QDialog(parent), FGridPrinter(gridPrinter)
 {
     setWindowTitle(PreviewText("Print Preview"));
-    PrintSetup::ApplyTo(FPrinter);
-    FLayout = gridPrinter->Layout(FPrinter);
+    FPrinter = PrintSetup::NewJob(QPrinter::HighResolution);
+    FLayout = gridPrinter->Layout(*FPrinter);
 
     FView = new TGridPageView(this);
     FView->setObjectName(QStringLiteral("PageView"));
@@ -453,7 +454,7 @@ void TGridPreview::Relayout()
 {
     if (!FGridPrinter)
         return;
-    FLayout = FGridPrinter->Layout(FPrinter, FLayout.Rows);
+    FLayout = FGridPrinter->Layout(*FPrinter, FLayout.Rows);
     FView->SetLayout(&FLayout);
     SetFit(FFit);
     GoToPage(FCurrentPage);
@@ -463,21 +464,29 @@ void TGridPreview::Print()
 {
     if (!FGridPrinter)
         return;
-    if (!DialogProvider::Current().PrintDialog(this, FPrinter, PageCount(), QString()))
+    const PrintServer::TCommand command;
+    // The windows work while the server is asked and the dialog is open:
+    // the grid may go meanwhile.
+    const QPointer<TGridPreview> self(this);
+    if (PrintServer::Ask(this, PrintServer::NeedOf(*FPrinter)) == PrintServer::TAnswer::Cancelled || !self ||
+        !FGridPrinter)
+        return;
+    if (!DialogProvider::Current().PrintDialog(this, *FPrinter, PageCount(), QString()) || !self ||
+        !FGridPrinter)
         return;
     // The print dialog may have changed the paper.
     Relayout();
-    const QPointer<TGridPreview> self(this);
-    const PrintJob::TOutcome outcome = FGridPrinter->Print(FPrinter, this, FLayout.Rows);
+    const PrintJob::TOutcome outcome = FGridPrinter->Print(*FPrinter, this, FLayout.Rows);
     if (self && outcome.Printed)
         accept();
 }
 
 void TGridPreview::PageSetup()
 {
+    const PrintServer::TCommand command;
     if (!PrintSetup::Edit(this))
         return;
-    PrintSetup::ApplyTo(FPrinter);
+    PrintSetup::ApplyTo(*FPrinter);
     Relayout();
 }
 

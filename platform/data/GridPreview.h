@@ -9,6 +9,7 @@
 #include <QPrinter>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QIcon;
@@ -24,7 +25,8 @@ class TGridPageView;
 // preview of a million rows opens as fast and holds as little as that of
 // ten. It starts from the program's printer set-up; Page setup edits that
 // set-up and lays the pages out again, Print asks for the printer (or PDF
-// file), the page range and copies and prints them as a streamed job. The
+// file), the page range and copies and prints them as a streamed job; both
+// wait for the print server on the way (PrintServer), the windows working. The
 // rows are those the grid had when the preview opened: rows appended
 // meanwhile are not shown, rows gone meanwhile are left blank, and the
 // preview closes if the grid goes.
@@ -38,7 +40,7 @@ public:
     explicit TGridPreview(TGridPrinter *gridPrinter, QWidget *parent = nullptr);
     ~TGridPreview() override;
 
-    const QPrinter &Printer() const { return FPrinter; }
+    const QPrinter &Printer() const { return *FPrinter; }
     const TGridPageLayout &PageLayout() const { return FLayout; }
     int PageCount() const { return FLayout.Pages(); }
     int CurrentPage() const { return FCurrentPage; }
@@ -72,7 +74,7 @@ private:
     void CloseLater();
 
     QPointer<TGridPrinter> FGridPrinter;
-    QPrinter FPrinter{QPrinter::HighResolution};
+    std::unique_ptr<QPrinter> FPrinter;
     TGridPageLayout FLayout;
     TGridPageView *FView = nullptr;
     QLineEdit *FPageNumber = nullptr;

@@ -1,6 +1,7 @@
 #include "DialogProvider.h"
 
 #include "PrintDialogPaper.h"
+#include "PrintServer.h"
 #include "PrintSetupDialog.h"
 #include "PrinterSettings.h"
 
@@ -114,6 +115,9 @@ public:
 
     bool PrinterSetup(QWidget *parent, QPrinter &printer, const QString &title) override
     {
+        // The dialog lists the server's queues.
+        if (PrintServer::Ask(parent, PrintServer::TNeed::Queue) == PrintServer::TAnswer::Cancelled)
+            return false;
         TPrintSetupDialog dialog(printer, parent ? parent : QApplication::activeWindow());
         if (!title.isEmpty())
             dialog.setWindowTitle(title);
@@ -122,6 +126,10 @@ public:
 
     bool PrintDialog(QWidget *parent, QPrinter &printer, int pages, const QString &title) override
     {
+        // The dialog lists the server's queues; without them it still offers
+        // the PDF file.
+        if (PrintServer::Ask(parent, PrintServer::NeedOf(printer)) == PrintServer::TAnswer::Cancelled)
+            return false;
         // Qt's dialog moves the printer it is given to the system's default
         // queue as it is made, and writes every destination the user picks
         // into it, accepted or not: it works on a printer of its own, and the

@@ -74,7 +74,9 @@ IDialogProvider &Current();
 std::unique_ptr<IDialogProvider> Install(std::unique_ptr<IDialogProvider> provider);
 
 // The interactive provider, built on QMessageBox, QFileDialog, our own
-// printer set-up dialog (TPrintSetupDialog) and QPrintDialog.
+// printer set-up dialog (TPrintSetupDialog) and QPrintDialog. The two
+// printing dialogs open once the print server has answered or is known not
+// to (PrintServer::Ask).
 std::unique_ptr<IDialogProvider> CreateDefault();
 
 // "Readings|*.ane|All files|*.*" as a Qt name filter list

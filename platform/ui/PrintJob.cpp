@@ -2,6 +2,7 @@
 
 #include "FileTarget.h"
 #include "PrintQueue.h"
+#include "PrintServer.h"
 #include "TextLookup.h"
 
 #include <QApplication>
@@ -159,7 +160,12 @@ public:
         if (!FSpoolFile->open())
             return WriteFailure(FSpoolFile->errorString());
         FSpoolFile->close();
-        FSpool = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        {
+            // A PDF file needs no print server: a new printer would ask it
+            // for its default queue first.
+            const PrintServer::TOffline offline;
+            FSpool = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        }
         FSpool->setOutputFormat(QPrinter::PdfFormat);
         FSpool->setOutputFileName(FSpoolFile->fileName());
         FSpool->setResolution(FPrinter.resolution());

@@ -1,27 +1,42 @@
 #include "PrintSetup.h"
 
 #include "DialogProvider.h"
+#include "PrintServer.h"
 #include "PrinterSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QPrinter>
 #include <QPrinterInfo>
 
-#include <memory>
+#include <optional>
 
 namespace {
 
-std::unique_ptr<QPrinter> &Instance()
+struct TSetUp
 {
-    static std::unique_ptr<QPrinter> printer;
-    return printer;
+    std::unique_ptr<QPrinter> Printer;
+    // Made while the print server did not answer, on PDF output.
+    bool MadeOffline = false;
+};
+
+TSetUp &Instance()
+{
+    static TSetUp setUp;
+    return setUp;
 }
 
 // A printer lets go of its print system before the application does.
 void Release()
 {
-    Instance().reset();
+    Instance().Printer.reset();
+}
+
+// Nobody has chosen anything for a set-up made without the print server: a
+// PDF set-up always has its file.
+bool Untouched(const TSetUp &setUp)
+{
+    return setUp.MadeOffline && setUp.Printer->outputFormat() == QPrinter::PdfFormat &&
+           setUp.Printer->outputFileName().isEmpty();
 }
 
 } // namespace
@@ -30,21 +45,38 @@ namespace PrintSetup {
 
 QPrinter &Printer()
 {
-    std::unique_ptr<QPrinter> &printer = Instance();
-    if (!printer) {
-        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    TSetUp &setUp = Instance();
+    // Back on the system's default printer once the server answers again.
+    if (setUp.Printer && Untouched(setUp) && PrintServer::Answers())
+        setUp.Printer.reset();
+    if (!setUp.Printer) {
+        setUp.MadeOffline = PrintServer::Silent();
+        std::optional<PrintServer::TOffline> offline;
+        if (setUp.MadeOffline)
+            offline.emplace();
+        setUp.Printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         static bool registered = false;
         if (!std::exchange(registered, true))
             qAddPostRoutine(Release);
     }
-    return *printer;
+    return *setUp.Printer;
 }
 
 bool HasPrinter()
 {
     const QPrinter &printer = Printer();
+    // A silent server would be asked for the queue by name, and libcups would
+    // look for it on the local network meanwhile.
     return printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty() &&
-           !QPrinterInfo::printerInfo(printer.printerName()).isNull();
+           !PrintServer::Silent() && !QPrinterInfo::printerInfo(printer.printerName()).isNull();
+}
+
+PrintServer::TNeed Need()
+{
+    const TSetUp &setUp = Instance();
+    const bool queue =
+            !setUp.Printer || setUp.Printer->outputFormat() == QPrinter::NativeFormat || Untouched(setUp);
+    return queue ? PrintServer::TNeed::Queue : PrintServer::TNeed::PdfWillDo;
 }
 
 void ApplyTo(QPrinter &job)
@@ -55,6 +87,17 @@ void ApplyTo(QPrinter &job)
     job.setCopyCount(setup.copyCount());
     job.setColorMode(setup.colorMode());
     job.setDuplex(setup.duplex());
+}
+
+std::unique_ptr<QPrinter> NewJob(QPrinter::PrinterMode mode)
+{
+    // A new printer asks the server for its default queue first.
+    std::optional<PrintServer::TOffline> offline;
+    if (Printer().outputFormat() == QPrinter::PdfFormat || PrintServer::Silent())
+        offline.emplace();
+    auto job = std::make_unique<QPrinter>(mode);
+    ApplyTo(*job);
+    return job;
 }
 
 QString DefaultPdfFolder()
@@ -68,12 +111,16 @@ QString DefaultPdfFolder()
 
 bool Edit(QWidget *parent, const QString &title)
 {
+    const PrintServer::TCommand command;
+    if (PrintServer::Ask(parent, PrintServer::TNeed::Queue) == PrintServer::TAnswer::Cancelled)
+        return false;
     return DialogProvider::Current().PrinterSetup(parent, Printer(), title);
 }
 
 void Reset()
 {
     Release();
+    Instance().MadeOffline = false;
 }
 
 } // namespace PrintSetup

@@ -1,5 +1,7 @@
 #include "PrinterSettings.h"
 
+#include "PrintServer.h"
+
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPrintEngine>
@@ -50,6 +52,12 @@ void SetDestination(QPrinter &printer, const QPrinter &from)
     if (from.outputFormat() == QPrinter::PdfFormat) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(from.outputFileName());
+    } else if (PrintServer::Silent()) {
+        // No queue can be had from a silent server, and asking for one by
+        // name would look for it on the local network: the job goes to a
+        // PDF file that is yet to be chosen.
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString());
     } else {
         printer.setPrinterName(from.printerName());
         // A queue's jobs must not go to a file.

@@ -17,7 +17,8 @@ namespace PrinterSettings {
 bool SetPageLayout(QPrinter &printer, const QPageLayout &layout);
 
 // Sends the printer's jobs where `from` sends them: to the same print queue,
-// or into the same PDF file.
+// or into the same PDF file. While the print server is silent a queue cannot
+// be had: the printer then prints into a PDF file without a name yet.
 void SetDestination(QPrinter &printer, const QPrinter &from);
 
 // Everything the print dialog chooses, from one printer to another: the

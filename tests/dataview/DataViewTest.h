@@ -3,6 +3,7 @@
 #include "GridPreview.h"
 #include "LanguageFolderTest.h"
 #include "ScriptedDialogProvider.h"
+#include "WhenModal.h"
 #include "uPublic.h"
 #include "ufrmDataView.h"
 
@@ -59,10 +60,8 @@ protected:
     bool PrintWithPreview(const std::function<void(TGridPreview *)> &use)
     {
         bool previewed = false;
-        QTimer::singleShot(0, [&] {
-            QPointer<TGridPreview> preview = qobject_cast<TGridPreview *>(QApplication::activeModalWidget());
-            if (!preview)
-                return;
+        const auto whenOpen = WhenModal<TGridPreview>([&](TGridPreview &opened) {
+            const QPointer<TGridPreview> preview(&opened);
             previewed = true;
             use(preview);
             if (preview && preview->isVisible())

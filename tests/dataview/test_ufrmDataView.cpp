@@ -27,15 +27,12 @@ QString Field(TfrmDataView *view, int row, int field)
     return view->DataSet()->Text(row, field).toString();
 }
 
-// Closes whatever modal dialog opens next, after running `inspect` on it.
-void CloseNextDialog(std::function<void(QWidget *)> inspect = {})
+// Closes the print preview once it opens, after running `inspect` on it.
+[[nodiscard]] std::unique_ptr<QTimer> ClosePreviewWhenOpen(std::function<void(TGridPreview &)> inspect)
 {
-    QTimer::singleShot(0, [inspect] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        if (inspect)
-            inspect(dialog);
-        if (auto *preview = qobject_cast<QDialog *>(dialog))
-            preview->reject();
+    return WhenModal<TGridPreview>([inspect = std::move(inspect)](TGridPreview &preview) {
+        inspect(preview);
+        preview.reject();
     });
 }
 
@@ -246,8 +243,8 @@ TEST_F(DataView, PreviewLaysTheGridOut750PixelsWideThenFillsTheWindowAgain)
         docked->AppendData(QStringLiteral("m/s"), QStringLiteral("VEL"), QStringLiteral("m2"), i);
     QSize during;
     bool previewed = false;
-    CloseNextDialog([&](QWidget *dialog) {
-        previewed = qobject_cast<TGridPreview *>(dialog) != nullptr;
+    const auto whenOpen = ClosePreviewWhenOpen([&](TGridPreview &) {
+        previewed = true;
         during = docked->Grid()->size();
     });
     docked->PrintData();
@@ -273,7 +270,7 @@ TEST_F(DataView, ActionsRunTheirOperations)
     EXPECT_EQ(dialogs->Questions()[1].options.defaultExt, QStringLiteral("*.xls"));
     EXPECT_EQ(dialogs->Questions()[2].kind, TScriptedDialogProvider::TKind::OpenFile);
     bool previewed = false;
-    CloseNextDialog([&](QWidget *dialog) { previewed = qobject_cast<TGridPreview *>(dialog) != nullptr; });
+    const auto whenOpen = ClosePreviewWhenOpen([&](TGridPreview &) { previewed = true; });
     trigger("actPrint");
     EXPECT_TRUE(previewed);
     trigger("actClear");

@@ -78,7 +78,7 @@ protected:
     // Print on the preview, the print dialog answered by `inDialog`.
     static void Print(TGridPreview &preview, const RealPrintDialog::TInDialog &inDialog)
     {
-        RealPrintDialog::Answer(inDialog);
+        const auto answer = RealPrintDialog::Answer(inDialog);
         preview.findChild<QAction *>(QStringLiteral("actPrint"))->trigger();
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScriptedDialogProvider.h"
+#include "WhenModal.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,18 +36,13 @@ namespace RealPrintDialog {
 enum class TAnswer { Print, Cancel };
 using TInDialog = std::function<TAnswer(QPrintDialog &)>;
 
-// Runs `inDialog` on the print dialog that is about to open, from within its
-// event loop, and then prints or cancels.
-inline void Answer(TInDialog inDialog)
+// Runs `inDialog` on the print dialog once it opens, from within its event
+// loop, and then prints or cancels; for as long as the returned timer lives.
+[[nodiscard]] inline std::unique_ptr<QTimer> Answer(TInDialog inDialog)
 {
-    QTimer::singleShot(0, [inDialog = std::move(inDialog)] {
-        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << "no print dialog is open";
-            return;
-        }
-        if (inDialog(*dialog) == TAnswer::Cancel) {
-            dialog->reject();
+    return WhenModal<QPrintDialog>([inDialog = std::move(inDialog)](QPrintDialog &dialog) {
+        if (inDialog(dialog) == TAnswer::Cancel) {
+            dialog.reject();
             return;
         }
         // A message box instead of printing fails the test rather than
@@ -57,10 +53,10 @@ inline void Answer(TInDialog inDialog)
                 box->reject();
             }
         });
-        dialog->accept();
-        if (dialog->isVisible()) {
+        dialog.accept();
+        if (dialog.isVisible()) {
             ADD_FAILURE() << "the print dialog did not print";
-            dialog->reject();
+            dialog.reject();
         }
     });
 }

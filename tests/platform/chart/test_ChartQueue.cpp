@@ -122,7 +122,7 @@ TEST(ChartQueue, PrintDialogOfAPdfSetUpOpensOnTheChartsFile)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(chartFile);
-        RealPrintDialog::Answer(c.inDialog);
+        const auto answer = RealPrintDialog::Answer(c.inDialog);
         chart.Print(QPageLayout::Landscape);
         if (c.toQueue) {
             ASSERT_TRUE(cups.WaitForFinishedJobs(1));

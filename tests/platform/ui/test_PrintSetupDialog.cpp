@@ -2,6 +2,7 @@
 #include "PrintSetup.h"
 #include "PrintSetupDialog.h"
 #include "ScriptedDialogProvider.h"
+#include "WhenModal.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -162,11 +163,9 @@ TEST_F(PrintSetupDialogTest, InteractiveProviderTitlesTheDialogAsAsked)
                  {QString(), QStringLiteral("Page setup")}};
     for (const auto &c : cases) {
         QString title;
-        QTimer::singleShot(0, [&] {
-            if (auto *dialog = qobject_cast<TPrintSetupDialog *>(QApplication::activeModalWidget())) {
-                title = dialog->windowTitle();
-                dialog->reject();
-            }
+        const auto whenOpen = WhenModal<TPrintSetupDialog>([&](TPrintSetupDialog &dialog) {
+            title = dialog.windowTitle();
+            dialog.reject();
         });
         EXPECT_FALSE(interactive->PrinterSetup(nullptr, FPrinter, c.asked));
         EXPECT_EQ(title, c.shown);

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+
+class QPrinter;
+class QWidget;
+
+// The print server (CUPS) as the user-interface thread may use it.
+//
+// Qt's printing classes (QPrinter, QPrinterInfo, QPrintDialog) ask libcups on
+// the calling thread, and libcups waits up to a minute for each answer of a
+// server that does not answer: a stuck server, or a laptop's office server
+// out of reach, would freeze the windows for minutes at every print. So a
+// printing command first asks the server a short question on a thread of its
+// own while the windows carry on. A server that does not answer within
+// AnswerLimit() is known as silent: libcups on the user-interface thread is
+// then pointed at no server at all, so that Qt finds no print queue at once
+// and a PDF file still prints, and the same thread goes on asking until the
+// server answers again, which brings its queues back. libcups keeps its
+// server per thread, so the other threads (the queue hand-over) are not
+// affected. Everything here runs on the user-interface thread.
+namespace PrintServer {
+
+enum class TAnswer {
+    Answers, // Qt's printing classes may ask the server now
+    Silent, // the server does not answer: Qt sees no print queue
+    Cancelled // the user gave up waiting: the command stops
+};
+
+// What a command needs of the server, for what the user is told.
+enum class TNeed {
+    PdfWillDo, // the command can go on without a queue (its destination is a PDF file)
+    Queue // the command goes to a print queue, or is about choosing one
+};
+
+// What a job on that printer needs: a queue, or only a PDF file.
+TNeed NeedOf(const QPrinter &printer);
+
+// Whether Qt's printing classes may ask the print server now. Asks it unless
+// it is known as silent; the windows carry on meanwhile, and after a moment
+// the wait shows with Cancel. A server found silent after the wait is told to
+// the user; one already known as silent is not waited for again, and is told
+// only when the command needs a queue. Within one TCommand the server is
+// asked, and the user told, at most once.
+TAnswer Ask(QWidget *parent, TNeed need);
+
+// One printing command of the user (Print setup, Print, Print Graph): the
+// commands and dialogs it runs share one answer of the server.
+class TCommand
+{
+public:
+    TCommand();
+    ~TCommand();
+    TCommand(const TCommand &) = delete;
+    TCommand &operator=(const TCommand &) = delete;
+
+private:
+    bool FOutermost;
+};
+
+// True while the server is known as silent: Qt's printing classes see no
+// print queue, and nothing should look one up by name (libcups would look
+// for it on the local network for a second).
+bool Silent();
+
+// True when the server answered the last time it was asked and has not been
+// found silent since.
+bool Answers();
+
+// While it lives, libcups on this thread finds no print server, so that Qt's
+// printing classes work at once without one: for printers that print into a
+// PDF file whatever the server does.
+class TOffline
+{
+public:
+    TOffline();
+    ~TOffline();
+    TOffline(const TOffline &) = delete;
+    TOffline &operator=(const TOffline &) = delete;
+};
+
+// The server as the user knows it: its socket's path, or its host (with the
+// port where it is not IPP's own).
+QString Name();
+
+// How long the server may take to answer before it is known as silent: 5 s
+// unless set otherwise (tests shorten it).
+std::chrono::milliseconds AnswerLimit();
+void SetAnswerLimit(std::chrono::milliseconds limit);
+
+// Stops asking the server, and waits for the threads that ask it. Runs by
+// itself when the application object goes.
+void StopAll();
+
+} // namespace PrintServer
