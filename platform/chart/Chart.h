@@ -109,8 +109,9 @@ public:
     void SetPrintMargins(const QMargins &percent) { FPrintMargins = percent; }
     // Prints the chart now as one job of one page, in that orientation, every
     // point drawn: straight to the set-up's printer when one is available,
-    // else through the print dialog, whose Cancel prints nothing. Throws
-    // Exception with the reason when the job fails.
+    // else through the print dialog, whose Cancel prints nothing and whose
+    // choice of pages and copies applies to that page. Throws Exception with
+    // the reason when the job fails or the choice leaves the page out.
     void Print(QPageLayout::Orientation orientation);
 
     // Schedules a repaint after a change of data or ranges.
