@@ -6,6 +6,7 @@
 #include "DateTimeTicker.h"
 #include "DialogProvider.h"
 #include "Exception.h"
+#include "JobPages.h"
 #include "PrintJob.h"
 #include "PrintServer.h"
 #include "PrintSetup.h"
@@ -297,6 +298,12 @@ void TChart::Print(QPageLayout::Orientation orientation)
     // The painter's origin is the printable area, not the sheet.
     target.translate(-printable.topLeft());
 
+    // The chart is the document's one page: the print dialog's page range,
+    // odd or even pages and copies choose its sheets as they do a grid's.
+    const TJobPages pages(*printer, 1);
+    if (pages.Count() == 0)
+        throw Exception(TJobPages::NoPageChosen());
+
     // A hidden chart may not have applied its axis rules to the newest points.
     BeforeReplot();
     // Every point reaches the paper, not a screen's sample of them.
@@ -311,7 +318,7 @@ void TChart::Print(QPageLayout::Orientation orientation)
     });
 
     const PrintJob::TOutcome outcome = PrintJob::Run(
-            *printer, 1, 1,
+            *printer, 1, pages.Count(),
             [this, target](QPainter &painter, int) {
                 // The plot paints with a painter of its own; its vector
                 // drawing is recorded and played onto the page, so that text

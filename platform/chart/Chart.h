@@ -109,10 +109,11 @@ public:
     void SetPrintMargins(const QMargins &percent) { FPrintMargins = percent; }
     // Prints the chart now as one job of one page, in that orientation, every
     // point drawn: straight to the set-up's printer when one is available,
-    // else through the print dialog, whose Cancel prints nothing. The print
-    // server is asked first (PrintServer), the windows working; a user who
-    // gives up waiting prints nothing. Throws Exception with the reason when
-    // the job fails.
+    // else through the print dialog, whose Cancel prints nothing and whose
+    // choice of pages and copies applies to that page. The print server is
+    // asked first (PrintServer), the windows working; a user who gives up
+    // waiting prints nothing. Throws Exception with the reason when the job
+    // fails or the choice leaves the page out.
     void Print(QPageLayout::Orientation orientation);
 
     // Schedules a repaint after a change of data or ranges.

@@ -1,7 +1,7 @@
 #include "GridPrinter.h"
 
 #include "DialogProvider.h"
-#include "PrinterSettings.h"
+#include "JobPages.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -13,7 +13,6 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <climits>
 
 namespace {
 
@@ -53,91 +52,6 @@ std::unique_ptr<QTextDocument> TitleDocument(const QString &html, const QList<QP
         document->setTextWidth(width);
     return document;
 }
-
-// The pages a job prints, in order: those of the printer's page range (all
-// without one), only the odd or even ones where the print dialog asked for
-// them, last to first for Reverse, and the copies the job has to make
-// itself: a printer that makes copies is sent each page once. The job does
-// all the choosing, so that a print queue is sent exactly the pages to
-// print.
-class TJobPages
-{
-public:
-    TJobPages(const QPrinter &printer, int pages)
-    {
-        const bool ranged = printer.printRange() == QPrinter::PageRange && !printer.pageRanges().isEmpty();
-        const int parity = Parity(printer);
-        if (ranged) {
-            for (const QPageRanges::Range &range : printer.pageRanges().toRangeList())
-                Add(range.from, range.to, pages, parity);
-        } else {
-            Add(1, pages, pages, parity);
-        }
-        FReverse = printer.pageOrder() == QPrinter::LastPageFirst;
-        FCopies = printer.supportsMultipleCopies() ? 1 : qMax(1, printer.copyCount());
-        FCollate = printer.collateCopies();
-    }
-
-    int Count() const { return static_cast<int>(qMin<qint64>(INT_MAX, FPages * FCopies)); }
-
-    // The page printed as the job's sheet `index` (from 0).
-    int PageAt(int index) const
-    {
-        qint64 nth = FCollate ? index % FPages : index / FCopies;
-        if (FReverse)
-            nth = FPages - 1 - nth;
-        for (const TRun &run : FRuns) {
-            if (nth < run.Count)
-                return run.From + static_cast<int>(nth) * run.Step;
-            nth -= run.Count;
-        }
-        return FRuns.back().From + (FRuns.back().Count - 1) * FRuns.back().Step;
-    }
-
-private:
-    // Every page from `From` on, `Step` apart, `Count` of them.
-    struct TRun
-    {
-        int From = 1;
-        int Step = 1;
-        qint64 Count = 0;
-    };
-
-    // 1 for odd pages only, 2 for even ones, 0 for all. The dialog leaves
-    // them to CUPS, which counts the sheets it is sent: for a page range
-    // that starts on an even page, it swaps odd and even so that CUPS picks
-    // the pages the user meant. The job picks by the pages' own numbers.
-    static int Parity(const QPrinter &printer)
-    {
-        const QString pageSet = PrinterSettings::CupsOption(printer, QStringLiteral("page-set"));
-        int parity = pageSet == QLatin1String("odd") ? 1 : pageSet == QLatin1String("even") ? 2 : 0;
-        if (parity != 0 && printer.printRange() == QPrinter::PageRange && printer.fromPage() % 2 == 0)
-            parity = 3 - parity;
-        return parity;
-    }
-
-    void Add(int from, int to, int pages, int parity)
-    {
-        from = qMax(1, from);
-        to = qMin(pages, to);
-        int step = 1;
-        if (parity != 0) {
-            step = 2;
-            if (from % 2 != parity % 2)
-                ++from;
-        }
-        if (from > to)
-            return;
-        FRuns.push_back({from, step, (to - from) / step + 1});
-        FPages += FRuns.back().Count;
-    }
-
-    std::vector<TRun> FRuns;
-    qint64 FPages = 0;
-    qint64 FCopies = 1;
-    bool FCollate = true;
-    bool FReverse = false;
-};
 
 } // namespace
 
@@ -355,8 +269,13 @@ PrintJob::TOutcome TGridPrinter::Print(QPrinter &printer, QWidget *parent, int r
 {
     const TGridPageLayout layout = Layout(printer, rows);
     const TJobPages pages(printer, layout.Pages());
-    if (pages.Count() == 0)
-        return PrintJob::TOutcome();
+    if (pages.Count() == 0) {
+        // Told like any failure, so that the user can choose again.
+        PrintJob::TOutcome outcome;
+        outcome.Error = TJobPages::NoPageChosen();
+        ReportError(outcome.Error, parent);
+        return outcome;
+    }
     // The queue lists the job under the grid's title.
     printer.setDocName(TitleText());
     const QPointer<TGridPrinter> self(this);

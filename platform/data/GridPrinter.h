@@ -118,7 +118,9 @@ public:
     // one), only the odd or even ones where the print dialog asked for them,
     // last to first for QPrinter::LastPageFirst, as a streamed job named
     // after the title, the copies too where the printer does not make them
-    // itself. A failure is reported through the error handler as well.
+    // itself. A failure is reported through the error handler as well, and
+    // so is a choice of pages that holds none of the grid's, which prints
+    // nothing.
     PrintJob::TOutcome Print(QPrinter &printer, QWidget *parent = nullptr, int rows = -1);
     // Reports a failure: to the error handler, else in a message box.
     void ReportError(const QString &message, QWidget *parent) const;

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 constexpr double kMinute = 1.0 / 1440;
@@ -119,17 +121,23 @@ TEST(Chart, TimeAxisLabelsEveryTwelveSecondsAsHoursMinutesSeconds)
     EXPECT_LE(chart.xAxis->tickVector().size(), 12);
 }
 
-// Scripted dialogs that also keep the PDF file each print dialog proposed.
+// Scripted dialogs that also keep the PDF file each print dialog proposed,
+// and make the user's choice of pages and copies on the printer of a dialog
+// that prints.
 class TProposingDialogs : public TScriptedDialogProvider
 {
 public:
     bool PrintDialog(QWidget *parent, QPrinter &printer, int pages, const QString &title) override
     {
         Proposed.append(printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString());
-        return TScriptedDialogProvider::PrintDialog(parent, printer, pages, title);
+        const bool printing = TScriptedDialogProvider::PrintDialog(parent, printer, pages, title);
+        if (printing && Choose)
+            Choose(printer);
+        return printing;
     }
 
     QStringList Proposed;
+    std::function<void(QPrinter &)> Choose;
 };
 
 // Printing starts from the process's printer set-up, here PDF output into a
@@ -209,6 +217,53 @@ TEST_F(ChartPrint, FailedJobTellsWhyAndLeavesNoFile)
     }
     EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_TRUE(FSeries->Graph()->adaptiveSampling());
+}
+
+// The print dialog's page range and copies apply to the chart's one page as
+// they do to a grid's pages: copies the PDF file does not make itself are
+// pages of their own, and a choice that leaves out page 1 is told and writes
+// no file.
+TEST_F(ChartPrint, PrintDialogChoosesThePageAndItsCopies)
+{
+    const QString told =
+            QStringLiteral("No page of the document is among the pages chosen; nothing was printed.");
+    const auto pages = [](const char *ranges) {
+        return [ranges](QPrinter &printer) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setPageRanges(QPageRanges::fromString(QLatin1String(ranges)));
+        };
+    };
+    const struct
+    {
+        const char *what;
+        std::function<void(QPrinter &)> choose;
+        int sheets; // 0: nothing printed, the user told why
+    } cases[] = {
+            {"pages 2-3", pages("2-3"), 0},
+            {"page 1 of 1-3", pages("1-3"), 1},
+            {"two copies", [](QPrinter &printer) { printer.setCopyCount(2); }, 2},
+    };
+    const QString file = FilePath(QStringLiteral("velocity.pdf"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        FDialogs->Choose = c.choose;
+        FDialogs->AnswerPrintToFile(file);
+        QString error;
+        try {
+            FChart.Print(QPageLayout::Landscape);
+        } catch (const Exception &failure) {
+            error = failure.Message();
+        }
+        if (c.sheets == 0) {
+            EXPECT_EQ(error, told) << qPrintable(error);
+            EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        } else {
+            EXPECT_EQ(error, QString()) << qPrintable(error);
+            EXPECT_EQ(TPdfFile(file).PageCount(), c.sheets);
+            QFile::remove(file);
+        }
+        EXPECT_TRUE(FSeries->Graph()->adaptiveSampling());
+    }
 }
 
 // With a printer, the job goes straight to the set-up's printer (here its PDF

@@ -1,5 +1,6 @@
 #include "Chart.h"
 #include "ChartPrinting.h"
+#include "Exception.h"
 #include "PdfFile.h"
 #include "PdfInfo.h"
 #include "PdfText.h"
@@ -10,12 +11,16 @@
 #include "ScriptedDialogProvider.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -143,6 +148,54 @@ TEST(ChartQueue, PrintDialogOfAPdfSetUpOpensOnTheChartsFile)
         }
     }
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("setup.pdf"))));
+}
+
+// Even pages of the chart's one page, chosen on a queue in its print
+// dialog: the user is told that none of the chart's pages was chosen, the
+// queue gets no job and no spool file is left.
+TEST(ChartQueue, EvenPagesOfTheChartAreToldAndSendTheQueueNothing)
+{
+    // Made before the scheduler, which sends the program's temporary files
+    // to a folder of its own.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TPrivateCups cups;
+    ASSERT_TRUE(cups.Error().isEmpty()) << qPrintable(cups.Error());
+    auto provider = std::make_unique<TRealPrintDialog>();
+    TRealPrintDialog *dialogs = provider.get();
+    std::unique_ptr<IDialogProvider> previous = DialogProvider::Install(std::move(provider));
+    PrintSetup::Reset();
+    const auto reset = qScopeGuard([&previous] {
+        PrintSetup::Reset();
+        DialogProvider::Install(std::move(previous));
+    });
+    QPrinter &setup = PrintSetup::Printer();
+    setup.setOutputFormat(QPrinter::PdfFormat);
+    setup.setOutputFileName(dir.filePath(QStringLiteral("setup.pdf")));
+    ASSERT_FALSE(PrintSetup::HasPrinter());
+
+    TChart chart;
+    DrawVelocity(chart);
+    RealPrintDialog::Answer([](QPrintDialog &dialog) {
+        RealPrintDialog::ChooseQueue(dialog, TPrivateCups::Queue());
+        // All, odd, even pages.
+        dialog.findChild<QComboBox *>(QStringLiteral("pageSetCombo"))->setCurrentIndex(2);
+        return RealPrintDialog::TAnswer::Print;
+    });
+    QString error;
+    try {
+        chart.Print(QPageLayout::Landscape);
+    } catch (const Exception &failure) {
+        error = failure.Message();
+    }
+    EXPECT_EQ(error,
+              QStringLiteral("No page of the document is among the pages chosen; nothing was printed."))
+            << qPrintable(error);
+    EXPECT_TRUE(dialogs->MessageTexts().isEmpty());
+    EXPECT_TRUE(cups.Jobs().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(cups.OutputFile()));
+    EXPECT_EQ(cups.ProgramTemporaryFiles(), QStringList());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 } // namespace

@@ -4,8 +4,11 @@
 #include "PdfFile.h"
 #include "PdfText.h"
 #include "PrintSetup.h"
+#include "PrivateCups.h"
+#include "RealPrintDialog.h"
 #include "ScriptedDialogProvider.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractTableModel>
 #include <QAction>
@@ -13,11 +16,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QRegularExpression>
@@ -27,6 +32,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -422,6 +429,171 @@ TEST_F(GridPrinting, PreviewStartsFromThePrinterSetUp)
     EXPECT_EQ(dialogs->LastQuestion().caption, QString());
     EXPECT_EQ(portrait.Printer().pageLayout().orientation(), QPageLayout::Landscape);
     EXPECT_EQ(portrait.PageCount(), landscape.PageCount());
+}
+
+// The grid's preview printed through Qt's own print dialog, into a PDF file
+// of the test's folder or onto a print queue of a private CUPS scheduler.
+class PreviewPrinting : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(cups.Error().isEmpty()) << qPrintable(cups.Error());
+        auto provider = std::make_unique<TRealPrintDialog>();
+        dialogs = provider.get();
+        FPrevious = DialogProvider::Install(std::move(provider));
+        grid.setModel(&model);
+        printer.SetDBGridEh(&grid);
+        printer.SetBeforeGridText(QStringLiteral("<p align=\"center\"><b>Quorvel Report</b></p>"));
+        printer.PageFooterLeftText().append(QStringLiteral("&[Page]  /  &[Pages]"));
+        printer.SetOnError([this](const QString &message) { errors.append(message); });
+    }
+
+    void TearDown() override
+    {
+        PrintSetup::Reset();
+        if (FPrevious)
+            DialogProvider::Install(std::move(FPrevious));
+    }
+
+    // Print setup sends every print to that queue, or into the PDF file
+    // where it is ''.
+    void SetUpPrinting(const QString &queue)
+    {
+        PrintSetup::Reset();
+        QPrinter &setup = PrintSetup::Printer();
+        if (queue.isEmpty()) {
+            setup.setOutputFormat(QPrinter::PdfFormat);
+            setup.setOutputFileName(PdfPath());
+        } else {
+            setup.setPrinterName(queue);
+        }
+    }
+
+    // As many rows as fill that many pages of the set-up's paper.
+    void FillPages(int pages)
+    {
+        const TGridPageLayout layout = printer.Layout(PrintSetup::Printer(), 0);
+        model.SetRows(pages == 1 ? 1 : layout.FirstPageRows + (pages - 2) * layout.OtherPageRows + 1);
+    }
+
+    // Print on the preview, with `choose` run on the print dialog, which
+    // then prints.
+    static void Print(TGridPreview &preview, const std::function<void(QPrintDialog &)> &choose)
+    {
+        RealPrintDialog::Answer([&](QPrintDialog &dialog) {
+            choose(dialog);
+            return RealPrintDialog::TAnswer::Print;
+        });
+        preview.findChild<QAction *>(QStringLiteral("actPrint"))->trigger();
+    }
+
+    QString PdfPath() const { return dir.filePath(QStringLiteral("grid.pdf")); }
+    QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    // Made before the scheduler, which sends the program's temporary files
+    // to a folder of its own.
+    QTemporaryDir dir;
+    TPrivateCups cups;
+    TRealPrintDialog *dialogs = nullptr; // owned by the dialog provider registry
+    TCountingModel model{0};
+    QTableView grid;
+    TGridPrinter printer;
+    QStringList errors;
+
+private:
+    std::unique_ptr<IDialogProvider> FPrevious;
+};
+
+// Pages chosen in the print dialog of which the grid has none: the user is
+// told so, through the grid printer's error handler or else in a message
+// box, and nothing is written: an older PDF file of that name stays as it
+// was with nothing beside it, a queue gets no job and no spool file is left.
+// The preview stays open, and printing all pages from it then works.
+TEST_F(PreviewPrinting, PageChoiceWithoutAPageOfTheGridIsToldAndWritesNothing)
+{
+    const QString told =
+            QStringLiteral("No page of the document is among the pages chosen; nothing was printed.");
+    const auto allPages = [](QPrintDialog &dialog) {
+        dialog.findChild<QAbstractButton *>(QStringLiteral("printAll"))->setChecked(true);
+        dialog.findChild<QComboBox *>(QStringLiteral("pageSetCombo"))->setCurrentIndex(0);
+    };
+    const struct
+    {
+        const char *what;
+        QString queue; // '' for the PDF file
+        int pages;
+        std::function<void(QPrintDialog &)> choose;
+        bool handler; // the grid printer has an error handler
+    } cases[] = {
+            {"pages 7-9 of six into an existing PDF file", QString(), 6,
+             [](QPrintDialog &dialog) {
+                 dialog.findChild<QAbstractButton *>(QStringLiteral("pagesRadioButton"))->setChecked(true);
+                 dialog.findChild<QLineEdit *>(QStringLiteral("pagesLineEdit"))
+                         ->setText(QStringLiteral("7-9"));
+             },
+             true},
+            {"even pages of one page on a queue", TPrivateCups::Queue(), 1,
+             [](QPrintDialog &dialog) {
+                 // All, odd, even pages.
+                 dialog.findChild<QComboBox *>(QStringLiteral("pageSetCombo"))->setCurrentIndex(2);
+             },
+             false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUpPrinting(c.queue);
+        FillPages(c.pages);
+        if (!c.handler)
+            printer.SetOnError(nullptr);
+        QFile::remove(PdfPath());
+        if (c.queue.isEmpty()) {
+            QFile old(PdfPath());
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("the older report");
+        }
+        dialogs->ClearQuestions();
+        errors.clear();
+
+        TGridPreview preview(&printer);
+        preview.show();
+        ASSERT_EQ(preview.PageCount(), c.pages);
+        Print(preview, c.choose);
+        EXPECT_TRUE(preview.isVisible());
+        EXPECT_NE(preview.result(), QDialog::Accepted);
+        const QStringList toHandler = errors;
+        const QStringList inBoxes = dialogs->MessageTexts();
+        EXPECT_EQ(c.handler ? toHandler : inBoxes, QStringList{told})
+                << qPrintable(toHandler.join(u'\n')) << qPrintable(inBoxes.join(u'\n'));
+        EXPECT_TRUE((c.handler ? inBoxes : toHandler).isEmpty());
+        if (c.queue.isEmpty()) {
+            QFile old(PdfPath());
+            ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+            EXPECT_EQ(old.readAll(), QByteArray("the older report"));
+        }
+        EXPECT_EQ(Files(), c.queue.isEmpty() ? QStringList{QStringLiteral("grid.pdf")} : QStringList());
+        EXPECT_TRUE(cups.Jobs().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(cups.OutputFile()));
+        EXPECT_EQ(cups.ProgramTemporaryFiles(), QStringList());
+
+        // Chosen again, all pages.
+        errors.clear();
+        dialogs->ClearQuestions();
+        Print(preview, allPages);
+        EXPECT_FALSE(preview.isVisible());
+        EXPECT_EQ(preview.result(), QDialog::Accepted);
+        if (c.queue.isEmpty()) {
+            EXPECT_EQ(TPdfFile(PdfPath()).PageCount(), c.pages);
+        } else {
+            ASSERT_TRUE(cups.WaitForFinishedJobs(1));
+            const TPrivateCups::TOutput output = cups.Output();
+            ASSERT_FALSE(output.PdfFile.isEmpty());
+            EXPECT_EQ(TPdfFile(output.PdfFile).PageCount(), c.pages);
+        }
+        EXPECT_EQ(errors, QStringList());
+        EXPECT_EQ(dialogs->MessageTexts(), QStringList());
+    }
 }
 
 } // namespace
