@@ -176,7 +176,7 @@ TEST(ChartQueue, EvenPagesOfTheChartAreToldAndSendTheQueueNothing)
 
     TChart chart;
     DrawVelocity(chart);
-    RealPrintDialog::Answer([](QPrintDialog &dialog) {
+    const auto answer = RealPrintDialog::Answer([](QPrintDialog &dialog) {
         RealPrintDialog::ChooseQueue(dialog, TPrivateCups::Queue());
         // All, odd, even pages.
         dialog.findChild<QComboBox *>(QStringLiteral("pageSetCombo"))->setCurrentIndex(2);

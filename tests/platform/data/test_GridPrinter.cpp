@@ -482,7 +482,7 @@ protected:
     // then prints.
     static void Print(TGridPreview &preview, const std::function<void(QPrintDialog &)> &choose)
     {
-        RealPrintDialog::Answer([&](QPrintDialog &dialog) {
+        const auto answer = RealPrintDialog::Answer([&](QPrintDialog &dialog) {
             choose(dialog);
             return RealPrintDialog::TAnswer::Print;
         });
