@@ -203,8 +203,8 @@ void TfrmDataView::PrintData()
     // waits until it has closed.
     const FormFactory::THandlingScope previewing(this);
     // The preview is laid out for the set-up's printer, which the print
-    // server may have to be asked for; the windows work meanwhile.
-    const PrintServer::TCommand command;
+    // server may have to be asked for; the windows work meanwhile. What the
+    // user does in the preview are commands of their own.
     if (PrintServer::Ask(this, PrintSetup::Need()) == PrintServer::TAnswer::Cancelled || CheckBusy() ||
         IsEmpty())
         return;

@@ -7,6 +7,7 @@
 #include "PrintSetupDialog.h"
 #include "PrivateCups.h"
 #include "RealPrintDialog.h"
+#include "StoppedServer.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -487,6 +488,70 @@ TEST_F(QueuePrinting, PrintDialogChoosesThePagesAndTheirOrder)
         }
     }
     EXPECT_TRUE(real->Questions().isEmpty());
+}
+
+// File > Print while the print server does not answer. A PDF set-up opens
+// the preview at once; its Print waits for the server with the windows
+// working, tells the user that it does not answer, and Qt's print dialog
+// then offers the PDF file alone: left as it opens on a PDF set-up, or given
+// a file on a queue's set-up, it writes the preview's pages on the set-up's
+// paper, and the queue gets nothing. Once the server answers again, the
+// dialog offers its queue again.
+TEST_F(QueuePrinting, SilentServerLeavesThePdfFileToPrintAndTellsWhy)
+{
+    AddRows(150);
+    const struct
+    {
+        const char *what;
+        QString setUp; // the set-up's queue, '' for its PDF file
+    } cases[] = {{"PDF set-up", QString()}, {"queue set-up", TPrivateCups::Queue()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUpPrinting(c.setUp);
+        QFile::remove(PdfPath());
+        real->ClearQuestions();
+        int pages = 0;
+        QStringList offered;
+        int ticks = 0;
+        {
+            // A queue's set-up opens the preview while the server answers.
+            std::unique_ptr<TStoppedServer> stopped;
+            if (c.setUp.isEmpty())
+                stopped = std::make_unique<TStoppedServer>(cups);
+            InPreview([&](TGridPreview &preview) {
+                if (!stopped)
+                    stopped = std::make_unique<TStoppedServer>(cups);
+                Print(preview, [&](QPrintDialog &dialog) {
+                    QComboBox *destinations = RealPrintDialog::Destinations(dialog);
+                    for (int i = 0; i < destinations->count(); ++i)
+                        offered.append(destinations->itemText(i));
+                    EXPECT_TRUE(RealPrintDialog::PdfChosen(dialog));
+                    RealPrintDialog::FileName(dialog)->setText(PdfPath());
+                    return TAnswer::Print;
+                });
+                pages = preview.PageCount();
+            });
+            ticks = stopped->Ticks();
+        }
+        EXPECT_GT(ticks, 0);
+        EXPECT_EQ(offered.size(), 1) << qPrintable(offered.join(u','));
+        ASSERT_EQ(real->MessageTexts().size(), 1);
+        EXPECT_TRUE(real->MessageTexts().constFirst().contains(QStringLiteral("does not answer")))
+                << qPrintable(real->MessageTexts().constFirst());
+        const TPdfFile pdf(PdfPath());
+        EXPECT_EQ(pdf.PageCount(), pages);
+        EXPECT_GT(pages, 1);
+        EXPECT_EQ(pdf.PageSize().toSize(), QSize(595, 420));
+        EXPECT_TRUE(cups.Jobs().isEmpty());
+
+        ASSERT_TRUE(WaitFor([] { return !PrintServer::Silent(); }, 30000));
+        InPreview([&](TGridPreview &preview) {
+            Print(preview, [](QPrintDialog &dialog) {
+                EXPECT_GE(RealPrintDialog::Destinations(dialog)->findText(TPrivateCups::Queue()), 0);
+                return TAnswer::Cancel;
+            });
+        });
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "LocaleInfo.h"
 #include "PdfFile.h"
 #include "PrintSetup.h"
+#include "StoppedServer.h"
 #include "uChartRules.h"
 #include "ufrmBusiness.h"
 #include "ufrmRealTimeMeasure.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QPageSize>
 #include <QPrinter>
 #include <QTimer>
 
@@ -810,6 +812,49 @@ TEST_F(LivePrintGraphTest, FailedJobShowsTheReasonAndPrintsNoMoreCharts)
             << FDialogs->LastQuestion().text.toStdString();
     EXPECT_EQ(FDialogs->LastQuestion().flags, MessageBoxFlags::MB_ICONSTOP);
     EXPECT_TRUE(QDir(FDir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
+}
+
+// Print Graph while the print server does not answer, with Print setup on a
+// queue: the window carries on while it waits for the server, the user is
+// told once that it does not answer, and with no queue to be had each chart
+// goes through the print dialog into a PDF file, on the set-up's paper; the
+// queue gets nothing. Once the server answers again, the set-up's queue is
+// there again.
+class LivePrintGraphSilentServerTest : public LivePrintGraphTest
+{
+protected:
+    TPrivateCups FCups;
+};
+
+TEST_F(LivePrintGraphSilentServerTest, ChartsGoToPdfFilesAndTheUserIsToldOnce)
+{
+    ASSERT_TRUE(FCups.Error().isEmpty()) << qPrintable(FCups.Error());
+    QPrinter &setup = PrintSetup::Printer();
+    ASSERT_EQ(setup.printerName(), TPrivateCups::Queue());
+    setup.setPageSize(QPageSize(QPageSize::A5));
+    ASSERT_TRUE(PrintSetup::HasPrinter());
+    const QStringList files = {FilePath(QStringLiteral("t.pdf")), FilePath(QStringLiteral("v.pdf")),
+                               FilePath(QStringLiteral("f.pdf"))};
+    for (const QString &file : files)
+        FDialogs->AnswerPrintToFile(file);
+    int ticks = 0;
+    {
+        TStoppedServer stopped(FCups);
+        W->actPrintChart->trigger();
+        ticks = stopped.Ticks();
+    }
+    EXPECT_GT(ticks, 0);
+    ASSERT_EQ(FDialogs->MessageTexts().size(), 1);
+    EXPECT_TRUE(FDialogs->MessageTexts().constFirst().contains(QStringLiteral("does not answer")))
+            << qPrintable(FDialogs->MessageTexts().constFirst());
+    EXPECT_EQ(FDialogs->Questions().size(), 4);
+    for (const QString &file : files) {
+        ExpectOneLandscapePage(file);
+        EXPECT_EQ(TPdfFile(file).PageSize().toSize(), QSize(595, 420)) << qPrintable(file);
+    }
+    EXPECT_TRUE(FCups.Jobs().isEmpty());
+    ASSERT_TRUE(WaitFor([] { return !PrintServer::Silent(); }, 30000));
+    EXPECT_TRUE(PrintSetup::HasPrinter());
 }
 
 // With a printer each chart is printed at once, with a pause after the first
