@@ -6,6 +6,7 @@
 #include "PrinterSettings.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -118,6 +119,7 @@ public:
         // The dialog lists the server's queues.
         if (PrintServer::Ask(parent, PrintServer::TNeed::Queue) == PrintServer::TAnswer::Cancelled)
             return false;
+        const PrintServer::TWatchWhileOpen watch;
         TPrintSetupDialog dialog(printer, parent ? parent : QApplication::activeWindow());
         if (!title.isEmpty())
             dialog.setWindowTitle(title);
@@ -130,6 +132,7 @@ public:
         // the PDF file.
         if (PrintServer::Ask(parent, PrintServer::NeedOf(printer)) == PrintServer::TAnswer::Cancelled)
             return false;
+        const PrintServer::TWatchWhileOpen watch;
         // Qt's dialog moves the printer it is given to the system's default
         // queue as it is made, and writes every destination the user picks
         // into it, accepted or not: it works on a printer of its own, and the
@@ -159,6 +162,14 @@ public:
         // not change there is what the job is printed on.
         TPrintDialogPaper paper(dialog, choice, printer.pageLayout());
         if (dialog.exec() != QDialog::Accepted)
+            return false;
+        // A queue of a server that stopped answering while the dialog was
+        // open cannot take the job; Qt then leaves the printer on a PDF file
+        // without a name. The destinations are the queues, then the PDF file.
+        const auto *destinations = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
+        const bool queuePicked = destinations && destinations->currentIndex() < destinations->count() - 1;
+        if (queuePicked &&
+            PrintServer::Ask(parent, PrintServer::TNeed::Queue) != PrintServer::TAnswer::Answers)
             return false;
         paper.Keep();
         PrinterSettings::CopyChoices(choice, printer);

@@ -35,6 +35,8 @@ constexpr std::chrono::milliseconds kDefaultLimit{5000};
 constexpr std::chrono::milliseconds kQuickAnswer{100};
 // A server that answers soon shows no wait at all.
 constexpr int kWaitShowDelayMs = 500;
+// How often the server is asked again while a printing dialog is open.
+constexpr int kRecheckMs = 1000;
 // How often the waiting windows look whether the server has answered.
 constexpr int kWaitTickMs = 50;
 // How often a question to the server looks whether it should go on waiting.
@@ -309,6 +311,12 @@ void ForgetWatch(TGate &gate)
     gate.Watch.reset();
 }
 
+void StartWatch(TGate &gate)
+{
+    gate.Watch = std::make_shared<TWatch>(gate.Server, gate.Limit);
+    Watches().Start(gate.Watch);
+}
+
 // Brings what the gate knows up to date: the server libcups would use (it
 // changes only when someone points libcups elsewhere, as the tests do), what
 // the asking thread found meanwhile, and where libcups on this thread points.
@@ -379,10 +387,8 @@ TAnswer Find(QWidget *parent, bool &waited)
     Sync();
     if (gate.Silent)
         return TAnswer::Silent;
-    if (!gate.Watch) {
-        gate.Watch = std::make_shared<TWatch>(gate.Server, gate.Limit);
-        Watches().Start(gate.Watch);
-    }
+    if (!gate.Watch)
+        StartWatch(gate);
     const std::shared_ptr<TWatch> watch = gate.Watch;
     waited = true;
     const bool patient = watch->WaitFirstSeen(kQuickAnswer) != TWatch::TSeen::Nothing ||
@@ -401,6 +407,7 @@ TAnswer Find(QWidget *parent, bool &waited)
 
 void Tell(QWidget *parent)
 {
+    Gate().CommandTold = true;
     const QString text = TextLookup::Text(QStringLiteral("Message.PrintServerNoAnswer"),
                                           QStringLiteral("The print server %1 does not answer. Its printers "
                                                          "are not offered until it answers again; a PDF file "
@@ -429,14 +436,19 @@ TAnswer Ask(QWidget *parent, TNeed need)
     bool waited = false;
     if (!gate.CommandAnswer)
         gate.CommandAnswer = Find(parent, waited);
+    else if (*gate.CommandAnswer == TAnswer::Answers && Silent())
+        gate.CommandAnswer = TAnswer::Silent; // it stopped answering since
     const TAnswer answer = *gate.CommandAnswer;
     // Whoever waited learns why; otherwise only a command that needs a queue
     // says that there is none.
-    if (answer == TAnswer::Silent && (waited || need == TNeed::Queue) && !gate.CommandTold) {
-        gate.CommandTold = true;
+    if (answer == TAnswer::Silent && (waited || need == TNeed::Queue) && !gate.CommandTold)
         Tell(parent);
-    }
     return answer;
+}
+
+void TellNoAnswer(QWidget *parent)
+{
+    Tell(parent);
 }
 
 TCommand::TCommand() : FOutermost(Gate().Commands == 0)
@@ -458,6 +470,21 @@ TCommand::~TCommand()
         gate.CommandTold = false;
     }
 }
+
+TWatchWhileOpen::TWatchWhileOpen() : FTimer(std::make_unique<QTimer>())
+{
+    QObject::connect(FTimer.get(), &QTimer::timeout, [] {
+        TGate &gate = Gate();
+        Sync();
+        // A silent server is asked all along until it answers; one that
+        // answered is asked anew.
+        if (!gate.Silent && !gate.Watch)
+            StartWatch(gate);
+    });
+    FTimer->start(kRecheckMs);
+}
+
+TWatchWhileOpen::~TWatchWhileOpen() = default;
 
 bool Silent()
 {

@@ -3,8 +3,10 @@
 #include <QString>
 
 #include <chrono>
+#include <memory>
 
 class QPrinter;
+class QTimer;
 class QWidget;
 
 // The print server (CUPS) as the user-interface thread may use it.
@@ -46,6 +48,9 @@ TNeed NeedOf(const QPrinter &printer);
 // asked, and the user told, at most once.
 TAnswer Ask(QWidget *parent, TNeed need);
 
+// Tells the user that the server does not answer, naming it.
+void TellNoAnswer(QWidget *parent);
+
 // One printing command of the user (Print setup, Print, Print Graph): the
 // commands and dialogs it runs share one answer of the server.
 class TCommand
@@ -58,6 +63,21 @@ public:
 
 private:
     bool FOutermost;
+};
+
+// While it lives (a printing dialog is open), the server is asked again every
+// second, so that one that stops answering meanwhile is known as silent
+// within the answer limit, and Qt's printing classes stop asking it.
+class TWatchWhileOpen
+{
+public:
+    TWatchWhileOpen();
+    ~TWatchWhileOpen();
+    TWatchWhileOpen(const TWatchWhileOpen &) = delete;
+    TWatchWhileOpen &operator=(const TWatchWhileOpen &) = delete;
+
+private:
+    std::unique_ptr<QTimer> FTimer;
 };
 
 // True while the server is known as silent: Qt's printing classes see no

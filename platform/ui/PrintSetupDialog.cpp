@@ -1,6 +1,7 @@
 #include "PrintSetupDialog.h"
 
 #include "DialogProvider.h"
+#include "PrintServer.h"
 #include "PrintSetup.h"
 
 #include <QComboBox>
@@ -42,7 +43,9 @@ std::vector<QPageSize> AllPaperSizes()
 
 std::vector<QPageSize> PaperSizesOf(const QString &printerName)
 {
-    if (printerName.isEmpty())
+    // A silent server would be asked for the queue by name, and libcups
+    // would look for it on the local network meanwhile.
+    if (printerName.isEmpty() || PrintServer::Silent())
         return AllPaperSizes();
     const QList<QPageSize> supported = QPrinterInfo::printerInfo(printerName).supportedPageSizes();
     if (supported.isEmpty())
@@ -204,6 +207,12 @@ void TPrintSetupDialog::UpdateOk()
 
 void TPrintSetupDialog::accept()
 {
+    // A queue of a server that stopped answering while the dialog was open
+    // cannot be had: the user is told, and chooses again.
+    if (!PdfChosen() && PrintServer::Silent()) {
+        PrintServer::TellNoAnswer(this);
+        return;
+    }
     if (PdfChosen()) {
         if (FileName().isEmpty())
             return;

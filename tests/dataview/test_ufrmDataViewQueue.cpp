@@ -1,4 +1,5 @@
 #include "DataViewTest.h"
+#include "EventLoop.h"
 #include "GridPreview.h"
 #include "PdfFile.h"
 #include "PdfInfo.h"
@@ -552,6 +553,38 @@ TEST_F(QueuePrinting, SilentServerLeavesThePdfFileToPrintAndTellsWhy)
             });
         });
     }
+}
+
+// A server that stops answering while the print dialog is open is known as
+// silent within the answer limit, while the dialog works; picking another
+// queue then does not wait for it, and printing there tells the user that
+// the server does not answer, and prints nothing.
+TEST_F(QueuePrinting, ServerThatStopsAnsweringWhileTheDialogIsOpenIsNotWaitedFor)
+{
+    const QString second = QStringLiteral("Second");
+    ASSERT_EQ(cups.AddQueue(second), QString());
+    AddRows(20);
+    std::unique_ptr<TStoppedServer> stopped;
+    bool known = false;
+    bool answering = false; // the window, after the queue was picked
+    InPreview([&](TGridPreview &preview) {
+        Print(preview, [&](QPrintDialog &dialog) {
+            stopped = std::make_unique<TStoppedServer>(cups);
+            known = WaitFor([] { return PrintServer::Silent(); }, 20000);
+            const int before = stopped->Ticks();
+            RealPrintDialog::ChooseQueue(dialog, second);
+            answering = WaitFor([&] { return stopped->Ticks() > before; }, 5000);
+            return TAnswer::Print;
+        });
+    });
+    EXPECT_TRUE(known);
+    EXPECT_TRUE(answering);
+    ASSERT_EQ(real->MessageTexts().size(), 1);
+    EXPECT_TRUE(real->MessageTexts().constFirst().contains(QStringLiteral("does not answer")))
+            << qPrintable(real->MessageTexts().constFirst());
+    stopped.reset();
+    EXPECT_TRUE(cups.Jobs().isEmpty());
+    EXPECT_TRUE(cups.Jobs(second).isEmpty());
 }
 
 } // namespace
