@@ -1,3 +1,4 @@
+#include "CupsRelay.h"
 #include "FileSizeLimit.h"
 #include "NumberedPages.h"
 #include "PdfInfo.h"
@@ -243,11 +244,12 @@ TEST_F(QueueJob, FailedJobTellsWhyAndSendsTheQueueNothing)
 
 // The server stops answering once the pages are done. The window carries
 // on while the job goes over: its timers run, the progress dialog names the
-// queue, and the job can be cancelled, or is given up after the answer limit
-// with a message that names the queue. The call returns at once either way,
-// the temporary file goes, and once the server answers again the job it made
-// is cancelled, so nothing prints. (A window frozen in the hand-over would
-// let the server go on after a few seconds and print the job.)
+// queue, and the job can be cancelled once its Create-Job is on the server,
+// or is given up after the answer limit with a message that names the queue.
+// The call returns at once either way, the temporary file goes, and once the
+// server answers again the job it made is cancelled, so nothing prints. (A
+// window frozen in the hand-over would let the server go on after a few
+// seconds and print the job.)
 TEST_F(QueueJob, ServerThatStopsAnsweringFreezesNothingAndPrintsNothing)
 {
     const struct
@@ -257,7 +259,9 @@ TEST_F(QueueJob, ServerThatStopsAnsweringFreezesNothingAndPrintsNothing)
     } cases[] = {{"cancelled", true}, {"no answer", false}};
     const std::chrono::milliseconds oldLimit = PrintQueue::AnswerLimit();
     const auto restoreLimit = qScopeGuard([&] { PrintQueue::SetAnswerLimit(oldLimit); });
-    int jobs = 0;
+    // Tells when the job's Create-Job has reached the stopped server.
+    const TCupsRelay relay(cups.Socket());
+    ASSERT_TRUE(relay.Error().isEmpty()) << qPrintable(relay.Error());
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         PrintQueue::SetAnswerLimit(c.cancel ? std::chrono::milliseconds(60000)
@@ -265,15 +269,17 @@ TEST_F(QueueJob, ServerThatStopsAnsweringFreezesNothingAndPrintsNothing)
         const std::unique_ptr<QPrinter> printer = QueuePrinter();
         constexpr int kPages = 30;
         std::optional<TResumeLater> resume;
+        const int created = relay.Requests(IPP_OP_CREATE_JOB);
         // Ticks of a timer while the progress dialog says the job goes to the
-        // queue; the 25th cancels it.
+        // queue; the first once the server has the Create-Job cancels it.
         int ticks = 0;
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, [&] {
             auto *progress = parent.findChild<QProgressDialog *>();
             if (!progress || !progress->labelText().contains(TPrivateCups::Queue()))
                 return;
-            if (++ticks == 25 && c.cancel)
+            ++ticks;
+            if (c.cancel && relay.Requests(IPP_OP_CREATE_JOB) > created)
                 progress->cancel();
         });
         timer.start(20);
@@ -288,7 +294,7 @@ TEST_F(QueueJob, ServerThatStopsAnsweringFreezesNothingAndPrintsNothing)
         cups.Resume();
         timer.stop();
 
-        EXPECT_GE(ticks, 25);
+        EXPECT_GE(ticks, 1);
         EXPECT_FALSE(outcome.Printed);
         EXPECT_EQ(outcome.Cancelled, c.cancel);
         if (c.cancel) {
@@ -299,7 +305,10 @@ TEST_F(QueueJob, ServerThatStopsAnsweringFreezesNothingAndPrintsNothing)
                     << qPrintable(outcome.Error);
         }
         EXPECT_EQ(cups.ProgramTemporaryFiles(), QStringList());
-        ASSERT_TRUE(cups.WaitForFinishedJobs(++jobs));
+        // Every Create-Job that reached the server made a job, which ends
+        // cancelled.
+        ASSERT_GT(relay.Requests(IPP_OP_CREATE_JOB), created);
+        ASSERT_TRUE(cups.WaitForFinishedJobs(relay.Requests(IPP_OP_CREATE_JOB)));
         for (const TPrivateCups::TJob &job : cups.Jobs())
             EXPECT_TRUE(job.State == IPP_JSTATE_CANCELED || job.State == IPP_JSTATE_ABORTED) << job.State;
         EXPECT_FALSE(QFileInfo::exists(cups.OutputFile()));
