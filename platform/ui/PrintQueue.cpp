@@ -105,6 +105,18 @@ QString NoAnswerText(const QString &queue)
             .arg(queue, QString::number(seconds));
 }
 
+// The server was asked to print the job before it stopped answering.
+QString NoAnswerMayPrintText(const QString &queue)
+{
+    const auto seconds = (Limit().count() + 999) / 1000;
+    return TextLookup::Text(QStringLiteral("Message.PrintQueueNoAnswerMayPrint"),
+                            QStringLiteral("The printer %1 did not confirm the job: its print server did not "
+                                           "answer for %2 s after it had been asked to print it. The printer "
+                                           "may still print the job, or part of it; the job is cancelled as "
+                                           "soon as the server answers."))
+            .arg(queue, QString::number(seconds));
+}
+
 } // namespace
 
 namespace PrintQueue {
@@ -157,6 +169,15 @@ TResult Submit(const QPrinter &printer, const QString &pdfFile, QProgressDialog 
         break;
     case QueueHandOver::TState::Cancelled:
         result.Cancelled = true;
+        // The release had gone to the server, which cannot be made to
+        // forget it: the job may print before the cancel reaches it.
+        if (transfer->MayStillPrint())
+            result.Error = TextLookup::Text(QStringLiteral("Message.PrintQueueCancelledMayPrint"),
+                                            QStringLiteral("The printer %1 may still print the job, or part "
+                                                           "of it: its print server had already been asked "
+                                                           "to print it. The job is cancelled as soon as the "
+                                                           "server answers."))
+                                   .arg(queue);
         break;
     case QueueHandOver::TState::Refused:
         result.Error = TextLookup::Text(QStringLiteral("Message.PrintQueueRefused"),
@@ -164,7 +185,7 @@ TResult Submit(const QPrinter &printer, const QString &pdfFile, QProgressDialog 
                                .arg(queue, transfer->Reason());
         break;
     case QueueHandOver::TState::NoAnswer:
-        result.Error = NoAnswerText(queue);
+        result.Error = transfer->MayStillPrint() ? NoAnswerMayPrintText(queue) : NoAnswerText(queue);
         break;
     }
     return result;

@@ -16,7 +16,10 @@ namespace PrintQueue {
 struct TResult
 {
     bool Cancelled = false;
-    QString Error; // why the queue did not take the job; '' when it did or the job was cancelled
+    // What the user is told: why the queue did not take the job, or that a
+    // job given up after the server was asked to print it may still print;
+    // '' when the queue took it or the cancelled job never reached it.
+    QString Error;
 };
 
 // Sends the PDF file to the printer's queue as one job named after the
@@ -24,8 +27,11 @@ struct TResult
 // grey scale and the options Qt's print dialog left on the printer. The
 // file goes over on a thread of its own while the windows carry on; the
 // progress dialog says so, and its Cancel gives the job up until the server
-// has all of it. A server that makes no progress for AnswerLimit() is given
-// up as not answering. The file must stay until this returns.
+// has let it go (a Cancel that comes while the release is on its way is
+// told to the user, since the job may print before the server takes the
+// cancel). A server that makes no progress for AnswerLimit() is given up as
+// not answering; a request that gets no answer is asked again meanwhile. The
+// file must stay until this returns.
 TResult Submit(const QPrinter &printer, const QString &pdfFile, QProgressDialog &progress);
 
 // How long the print server may go without progress before a job is given

@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QUuid>
 
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -34,15 +36,44 @@ constexpr std::chrono::milliseconds kCleanUpPause(500);
 constexpr std::chrono::milliseconds kReconnectPause(250);
 // The file goes to the server in pieces of this size.
 constexpr qint64 kPieceSize = 64 * 1024;
+// A job attribute of our own whose value is new for every hand-over: after
+// a Create-Job whose answer was lost it finds the job that the server may
+// have made, and no other, not even one of the same user and title from
+// another instance of the program. CUPS keeps job attributes it does not
+// know and hands them to the filters, which ignore them.
+constexpr const char *kKeyAttribute = "quorvel-hand-over-key";
 
 // What the hand-over is waiting for; it decides how a wait goes on once the
 // user has been given an outcome (cancelled, or no answer).
 enum class TPhase {
     Connecting, // nothing is on the server yet: stop
-    Creating, // the job may be made: wait for its number, to cancel it
+    Creating, // a job may have been made: learn its number, to cancel it
     Uploading, // the job is known: stop sending, then cancel it
     Releasing, // the release may be taken: wait for the answer, then cancel
     CleaningUp // cancelling the job: go on until the clean-up limit
+};
+
+// How a request ended.
+enum class TAnswer {
+    Granted, // the server did what was asked
+    Refused, // the server answered that it does not
+    None // no answer came: the server may or may not have done it
+};
+
+// How one try of a step of the hand-over ended.
+enum class TStep { Done, Failed, Again };
+
+struct TIppDelete
+{
+    void operator()(ipp_t *ipp) const { ippDelete(ipp); }
+};
+using TIpp = std::unique_ptr<ipp_t, TIppDelete>;
+
+struct TReply
+{
+    TAnswer Answer = TAnswer::None;
+    QString Reason; // the server's words for a refusal
+    TIpp Response; // null when no IPP answer came
 };
 
 // A job's CUPS options, freed with it.
@@ -64,9 +95,11 @@ private:
     cups_option_t *FOptions = nullptr;
 };
 
+// The system's words for an error; '' for none, whose text ("Success")
+// would give no reason at all.
 QString SystemError(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString();
 }
 
 // The file being handed over, read on the hand-over's thread; it stays
@@ -89,6 +122,7 @@ public:
 
     bool IsOpen() const { return FFd >= 0; }
     qint64 Size() const { return FFd >= 0 ? static_cast<qint64>(::lseek(FFd, 0, SEEK_END)) : 0; }
+    void Rewind() { FOffset = 0; }
     // Bytes read into the buffer, 0 at the end, -1 on an error.
     qint64 Read(char *buffer, qint64 size)
     {
@@ -118,10 +152,28 @@ const char *NoPassword(const char *, http_t *, const char *, const char *, void 
     return nullptr;
 }
 
+int IntegerOf(ipp_t *response, const char *name, ipp_tag_t tag, int none)
+{
+    ipp_attribute_t *attribute = ippFindAttribute(response, name, tag);
+    return attribute ? ippGetInteger(attribute, 0) : none;
+}
+
+// Whether the server let the job go: a held job still waits with the hold
+// it was created with.
+bool Released(ipp_t *job)
+{
+    ipp_attribute_t *hold = ippFindAttribute(job, "job-hold-until", IPP_TAG_ZERO);
+    const char *holdUntil = hold ? ippGetString(hold, 0, nullptr) : nullptr;
+    return IntegerOf(job, "job-state", IPP_TAG_ENUM, IPP_JSTATE_HELD) != IPP_JSTATE_HELD || !holdUntil ||
+           std::strcmp(holdUntil, "indefinite") != 0;
+}
+
 class THandOver : public QueueHandOver::TTransfer
 {
 public:
-    explicit THandOver(QueueHandOver::TJob job) : FJob(std::move(job)) { }
+    explicit THandOver(QueueHandOver::TJob job)
+        : FJob(std::move(job)), FKey(QUuid::createUuid().toByteArray(QUuid::WithoutBraces))
+    { }
     ~THandOver() override { Disconnect(); }
     THandOver(const THandOver &) = delete;
     THandOver &operator=(const THandOver &) = delete;
@@ -138,6 +190,12 @@ public:
         return FReason;
     }
 
+    bool MayStillPrint() const override
+    {
+        const std::lock_guard<std::mutex> lock(FMutex);
+        return FMayStillPrint;
+    }
+
     int Percent() const override
     {
         const qint64 size = FSize;
@@ -146,15 +204,29 @@ public:
 
     TState Cancel() override
     {
-        const std::lock_guard<std::mutex> lock(FMutex);
-        EndLocked(TState::Cancelled, QString());
-        return FState;
+        TState state;
+        bool ended;
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            ended = EndLocked(TState::Cancelled, QString());
+            state = FState;
+        }
+        if (ended)
+            RunOnEnd();
+        return state;
     }
 
     void SetOnEnd(std::function<void()> onEnd) override
     {
-        const std::lock_guard<std::mutex> lock(FMutex);
-        FOnEnd = std::move(onEnd);
+        std::unique_lock<std::mutex> lock(FMutex);
+        std::swap(FOnEnd, onEnd);
+        // A handler that sets another one itself cannot wait for its own end.
+        const std::thread::id self = std::this_thread::get_id();
+        FOnEndDone.wait(lock, [&] { return FOnEndRunner == std::thread::id() || FOnEndRunner == self; });
+        lock.unlock();
+        // The handler replaced goes outside the lock: what it holds may end
+        // a hand-over.
+        onEnd = nullptr;
     }
 
     // Runs the whole hand-over, clean-up included, on the calling thread.
@@ -167,12 +239,15 @@ public:
     // Ends every wait at once; the hand-over then returns from Run.
     void Stop()
     {
+        bool ended;
         {
             const std::lock_guard<std::mutex> lock(FMutex);
             FStopped = true;
-            EndLocked(TState::Cancelled, QString());
+            ended = EndLocked(TState::Cancelled, QString());
         }
         FWake.notify_all();
+        if (ended)
+            RunOnEnd();
     }
 
     bool Finished() const { return FFinished; }
@@ -181,40 +256,59 @@ public:
 private:
     static int OnWait(http_t *, void *handOver) { return static_cast<THandOver *>(handOver)->KeepWaiting(); }
 
-    void End(TState state, const QString &reason)
+    // Gives the outcome unless one was given; true when this call gave it.
+    bool End(TState state, const QString &reason)
     {
-        const std::lock_guard<std::mutex> lock(FMutex);
-        EndLocked(state, reason);
+        bool ended;
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            ended = EndLocked(state, reason);
+        }
+        if (ended)
+            RunOnEnd();
+        return ended;
     }
 
-    void EndLocked(TState state, const QString &reason)
+    // The caller runs the end handler, outside the lock, when this is true.
+    bool EndLocked(TState state, const QString &reason)
     {
         if (FState != TState::Sending)
-            return;
+            return false;
         FState = state;
         FReason = reason;
+        FMayStillPrint = FReleaseAsked && (state == TState::Cancelled || state == TState::NoAnswer);
         FCleanUpEnd = TClock::now() + kCleanUpLimit;
         FWake.notify_all();
-        if (FOnEnd)
-            FOnEnd();
+        return true;
+    }
+
+    // Once, on the thread that gave the outcome.
+    void RunOnEnd()
+    {
+        std::function<void()> onEnd;
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            if (!FOnEnd)
+                return;
+            onEnd = FOnEnd;
+            FOnEndRunner = std::this_thread::get_id();
+        }
+        onEnd();
+        onEnd = nullptr;
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            FOnEndRunner = std::thread::id();
+        }
+        FOnEndDone.notify_all();
     }
 
     bool Ended() const { return State() != TState::Sending; }
     void Progressed() { FLastProgress = TClock::now(); }
 
-    // Whether a wait for the server goes on: until the user has an outcome,
-    // as long as the server makes progress within the answer limit; then as
-    // the phase needs.
-    bool KeepWaiting()
+    // Whether the phase has work left on the server once the user has an
+    // outcome.
+    bool GoesOnAfterEnd() const
     {
-        const std::lock_guard<std::mutex> lock(FMutex);
-        if (FStopped)
-            return false;
-        const TClock::time_point now = TClock::now();
-        if (FState == TState::Sending && now - FLastProgress >= FJob.AnswerLimit)
-            EndLocked(TState::NoAnswer, QString());
-        if (FState == TState::Sending)
-            return true;
         switch (FPhase) {
         case TPhase::Connecting:
         case TPhase::Uploading:
@@ -224,42 +318,76 @@ private:
         case TPhase::CleaningUp:
             break;
         }
-        return now < FCleanUpEnd;
+        return true;
     }
 
-    // Waits before the next try of the clean-up; false when stopped.
-    bool PauseCleanUp()
+    // Whether a wait for the server goes on: until the user has an outcome,
+    // as long as the server makes progress within the answer limit; then as
+    // the phase needs.
+    bool KeepWaiting()
     {
-        std::unique_lock<std::mutex> lock(FMutex);
-        return !FWake.wait_for(lock, kCleanUpPause, [this] { return FStopped; });
+        bool ended = false;
+        bool keep;
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            if (FStopped)
+                return false;
+            const TClock::time_point now = TClock::now();
+            if (FState == TState::Sending && now - FLastProgress >= FJob.AnswerLimit)
+                ended = EndLocked(TState::NoAnswer, QString());
+            keep = FState == TState::Sending || (GoesOnAfterEnd() && now < FCleanUpEnd);
+        }
+        if (ended)
+            RunOnEnd();
+        return keep;
     }
 
-    // Waits before the next try to connect; false when stopped, or when the
-    // user was given an outcome before the job was on the server.
-    bool PauseBeforeReconnect()
+    // Waits before the next try; false when stopped, or when the user was
+    // given an outcome and the phase has nothing left to do on the server.
+    bool PauseBeforeRetry()
     {
         std::unique_lock<std::mutex> lock(FMutex);
-        const auto given = [this] {
-            return FStopped || (FState != TState::Sending && FPhase == TPhase::Connecting);
+        const std::chrono::milliseconds pause =
+                FPhase == TPhase::CleaningUp ? kCleanUpPause : kReconnectPause;
+        const auto over = [this] {
+            return FStopped || (FState != TState::Sending && !GoesOnAfterEnd());
         };
-        return !FWake.wait_for(lock, kReconnectPause, given);
+        return !FWake.wait_for(lock, pause, over);
+    }
+
+    // Whether the release may go to the server: not once the user has an
+    // outcome. Checked and marked at once, so that a Cancel either comes
+    // first or knows that the job may print.
+    bool MayRelease()
+    {
+        const std::lock_guard<std::mutex> lock(FMutex);
+        if (FState != TState::Sending)
+            return false;
+        FReleaseAsked = true;
+        return true;
     }
 
     void HandOver();
-    bool Connect(TPhase phase);
+    bool Repeat(const std::function<TStep()> &step);
+    bool Connect();
     void Disconnect();
+    TReply Ask(ipp_t *request, const char *resource);
+    TReply Reply(ipp_t *response) const;
     int CreateJob();
     bool SendDocument(TSourceFile &file, int jobId);
+    TReply Upload(TSourceFile &file, int jobId);
     bool ReleaseJob(int jobId);
     void CancelJob(int jobId);
-    void AddJob(ipp_t *request, int jobId) const;
+    ipp_t *CreateJobRequest();
+    ipp_t *FindJobRequest() const;
+    int OurJob(ipp_t *jobs) const;
+    ipp_t *JobRequest(ipp_op_t operation, int jobId) const;
+    ipp_t *JobAttributesRequest(int jobId, std::initializer_list<const char *> names) const;
     QByteArray PrinterUri() const;
     QByteArray Resource() const { return "/printers/" + FJob.Queue; }
-    // Why the last request failed, as CUPS or the system tells it.
-    QString LastError() const;
-    bool LastRequestFailed() const { return cupsLastError() >= IPP_STATUS_REDIRECTION_OTHER_SITE; }
 
     const QueueHandOver::TJob FJob;
+    const QByteArray FKey; // the value of kKeyAttribute on this hand-over's job
     QByteArray FHoldUntil; // the hold the user asked for, if any
     http_t *FHttp = nullptr;
     TPhase FPhase = TPhase::Connecting; // of the hand-over's thread only
@@ -272,9 +400,13 @@ private:
     std::condition_variable FWake;
     TState FState = TState::Sending;
     QString FReason;
+    bool FReleaseAsked = false; // the release (or the user's own hold) may have gone to the server
+    bool FMayStillPrint = false;
     TClock::time_point FCleanUpEnd;
     bool FStopped = false;
     std::function<void()> FOnEnd;
+    std::thread::id FOnEndRunner; // of the handler running now, if any
+    std::condition_variable FOnEndDone;
 };
 
 void THandOver::HandOver()
@@ -290,20 +422,31 @@ void THandOver::HandOver()
     const int jobId = CreateJob();
     if (jobId == 0)
         return;
-    if (!Ended() && SendDocument(file, jobId) && !Ended() && ReleaseJob(jobId)) {
-        End(TState::Sent, QString());
-        // Cancel came while the release was on its way.
-        if (State() == TState::Sent)
-            return;
-    }
-    End(TState::Refused, LastError());
+    // A release granted after the user had an outcome (it was on its way
+    // when the user cancelled) is undone below as well.
+    if (SendDocument(file, jobId) && ReleaseJob(jobId) && End(TState::Sent, QString()))
+        return;
     CancelJob(jobId);
 }
 
-bool THandOver::Connect(TPhase phase)
+// Tries the step on a new connection until it is done or has failed; a try
+// without an answer is repeated for as long as KeepWaiting allows.
+bool THandOver::Repeat(const std::function<TStep()> &step)
+{
+    for (;;) {
+        if (Connect()) {
+            const TStep result = step();
+            if (result != TStep::Again)
+                return result == TStep::Done;
+        }
+        if (!KeepWaiting() || !PauseBeforeRetry())
+            return false;
+    }
+}
+
+bool THandOver::Connect()
 {
     Disconnect();
-    FPhase = phase;
     FHttp = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 0, nullptr);
     if (!FHttp)
         return false;
@@ -311,10 +454,9 @@ bool THandOver::Connect(TPhase phase)
     while (httpReconnect2(FHttp, kConnectSliceMs, nullptr) != 0) {
         // A server that is not there refuses at once: the next try waits a
         // moment rather than spinning.
-        if (!KeepWaiting() || !PauseBeforeReconnect())
+        if (!KeepWaiting() || !PauseBeforeRetry())
             return false;
     }
-    Progressed();
     return true;
 }
 
@@ -325,11 +467,37 @@ void THandOver::Disconnect()
     FHttp = nullptr;
 }
 
-QString THandOver::LastError() const
+TReply THandOver::Ask(ipp_t *request, const char *resource)
 {
-    if (FHttp && httpError(FHttp) != 0 && !LastRequestFailed())
-        return SystemError(httpError(FHttp));
-    return QString::fromUtf8(cupsLastErrorString());
+    return Reply(cupsDoRequest(FHttp, request, resource));
+}
+
+// Only what the server answered refuses. libcups reports a connection that
+// failed or ended before the answer (HTTP_STATUS_ERROR) with the system's
+// error, whose errno is often 0 by then ("Success"): that is no answer yet,
+// and neither is a server too busy to take the request.
+TReply THandOver::Reply(ipp_t *response) const
+{
+    TReply reply;
+    reply.Response.reset(response);
+    if (response) {
+        const ipp_status_t status = ippGetStatusCode(response);
+        if (status < IPP_STATUS_REDIRECTION_OTHER_SITE) {
+            reply.Answer = TAnswer::Granted;
+        } else {
+            ipp_attribute_t *message = ippFindAttribute(response, "status-message", IPP_TAG_TEXT);
+            const char *text = message ? ippGetString(message, 0, nullptr) : nullptr;
+            reply.Answer = TAnswer::Refused;
+            reply.Reason = QString::fromUtf8(text && *text ? text : ippErrorString(status));
+        }
+        return reply;
+    }
+    const http_status_t status = httpGetStatus(FHttp);
+    if (status >= HTTP_STATUS_BAD_REQUEST && status != HTTP_STATUS_SERVICE_UNAVAILABLE) {
+        reply.Answer = TAnswer::Refused;
+        reply.Reason = QString::fromUtf8(httpStatus(status));
+    }
+    return reply;
 }
 
 QByteArray THandOver::PrinterUri() const
@@ -340,21 +508,26 @@ QByteArray THandOver::PrinterUri() const
     return QByteArray(uri);
 }
 
-void THandOver::AddJob(ipp_t *request, int jobId) const
+ipp_t *THandOver::JobRequest(ipp_op_t operation, int jobId) const
 {
+    ipp_t *request = ippNewRequest(operation);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri().constData());
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    return request;
 }
 
-// The job's number, or 0 when there is none to go on with (the outcome is
-// then given).
-int THandOver::CreateJob()
+ipp_t *THandOver::JobAttributesRequest(int jobId, std::initializer_list<const char *> names) const
 {
-    if (!Connect(TPhase::Connecting)) {
-        End(TState::Refused, LastError());
-        return 0;
-    }
+    ipp_t *request = JobRequest(IPP_OP_GET_JOB_ATTRIBUTES, jobId);
+    const std::vector<const char *> values(names);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(values.size()), nullptr, values.data());
+    return request;
+}
+
+ipp_t *THandOver::CreateJobRequest()
+{
     TCupsOptions options;
     for (const auto &option : FJob.Options)
         options.Set(option.first.constData(), option.second.constData());
@@ -370,86 +543,217 @@ int THandOver::CreateJob()
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, FJob.Title.constData());
     cupsEncodeOptions2(request, options.Count(), options.Options(), IPP_TAG_OPERATION);
     cupsEncodeOptions2(request, options.Count(), options.Options(), IPP_TAG_JOB);
+    ippAddString(request, IPP_TAG_JOB, IPP_TAG_NAME, kKeyAttribute, nullptr, FKey.constData());
     cupsEncodeOptions2(request, options.Count(), options.Options(), IPP_TAG_SUBSCRIPTION);
-    FPhase = TPhase::Creating;
-    ipp_t *response = cupsDoRequest(FHttp, request, Resource().constData());
-    ipp_attribute_t *id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER);
-    const int jobId = id && !LastRequestFailed() ? ippGetInteger(id, 0) : 0;
-    ippDelete(response);
-    if (jobId == 0) {
-        // A job that the server makes after all stays held.
-        End(TState::Refused, LastError());
-        return 0;
+    return request;
+}
+
+// The user's jobs on the queue that have not finished, with their number
+// and key.
+ipp_t *THandOver::FindJobRequest() const
+{
+    ipp_t *request = ippNewRequest(IPP_OP_GET_JOBS);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri().constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
+    const char *const names[] = {"job-id", kKeyAttribute};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, names);
+    return request;
+}
+
+// The number of the job in the list that carries this hand-over's key, 0
+// when none does. Each job's attributes are a group of their own.
+int THandOver::OurJob(ipp_t *jobs) const
+{
+    int id = 0;
+    bool ours = false;
+    for (ipp_attribute_t *attribute = ippFirstAttribute(jobs);; attribute = ippNextAttribute(jobs)) {
+        const char *name = attribute ? ippGetName(attribute) : nullptr;
+        if (!name) {
+            if (ours && id != 0)
+                return id;
+            if (!attribute)
+                return 0;
+            id = 0;
+            ours = false;
+        } else if (ippGetGroupTag(attribute) != IPP_TAG_JOB) {
+            continue;
+        } else if (std::strcmp(name, "job-id") == 0) {
+            id = ippGetInteger(attribute, 0);
+        } else if (std::strcmp(name, kKeyAttribute) == 0) {
+            const char *key = ippGetString(attribute, 0, nullptr);
+            ours = key && FKey == key;
+        }
     }
-    Progressed();
-    return jobId;
+}
+
+// The job's number, or 0 when there is none to go on with: the server
+// refused it (the outcome is then given), or the user had an outcome before
+// a job was made.
+int THandOver::CreateJob()
+{
+    FPhase = TPhase::Connecting;
+    int jobId = 0;
+    const bool created = Repeat([this, &jobId] {
+        if (FPhase == TPhase::Creating) {
+            // The last Create-Job got no answer: the server may have made the
+            // job. It is taken if it is there, else made anew. A server that
+            // does not list the user's jobs leaves the first one held, where
+            // it never prints.
+            const TReply found = Ask(FindJobRequest(), "/");
+            if (found.Answer == TAnswer::None)
+                return TStep::Again;
+            Progressed();
+            jobId = found.Answer == TAnswer::Granted ? OurJob(found.Response.get()) : 0;
+            if (jobId != 0)
+                return TStep::Done;
+            FPhase = TPhase::Connecting;
+        }
+        if (Ended())
+            return TStep::Failed;
+        FPhase = TPhase::Creating;
+        const TReply reply = Ask(CreateJobRequest(), Resource().constData());
+        if (reply.Answer == TAnswer::Refused) {
+            End(TState::Refused, reply.Reason);
+            return TStep::Failed;
+        }
+        if (reply.Answer == TAnswer::Granted)
+            jobId = IntegerOf(reply.Response.get(), "job-id", IPP_TAG_INTEGER, 0);
+        // An answer without the job's number says no more than none.
+        if (jobId == 0)
+            return TStep::Again;
+        Progressed();
+        return TStep::Done;
+    });
+    return created ? jobId : 0;
 }
 
 bool THandOver::SendDocument(TSourceFile &file, int jobId)
 {
-    if (!Connect(TPhase::Uploading))
-        return false;
-    if (cupsStartDocument(FHttp, FJob.Queue.constData(), jobId, FJob.Title.constData(), CUPS_FORMAT_PDF, 1) !=
-        HTTP_STATUS_CONTINUE)
-        return false;
-    Progressed();
-    QByteArray piece(kPieceSize, Qt::Uninitialized);
-    for (;;) {
-        const qint64 read = file.Read(piece.data(), piece.size());
-        if (read < 0) {
-            End(TState::Refused, file.Error());
-            return false;
-        }
-        if (read == 0)
-            break;
-        if (cupsWriteRequestData(FHttp, piece.constData(), static_cast<size_t>(read)) != HTTP_STATUS_CONTINUE)
-            return false;
-        FSent += read;
-        Progressed();
+    FPhase = TPhase::Uploading;
+    bool tried = false;
+    return Repeat([&] {
         if (Ended())
-            return false;
+            return TStep::Failed;
+        if (tried) {
+            // The last try got no answer after the server may have had the
+            // whole file: the job has it then, and it is not sent twice.
+            const TReply job = Ask(JobAttributesRequest(jobId, {"number-of-documents"}), "/");
+            if (job.Answer == TAnswer::None)
+                return TStep::Again;
+            Progressed();
+            if (job.Answer == TAnswer::Granted &&
+                IntegerOf(job.Response.get(), "number-of-documents", IPP_TAG_INTEGER, 0) > 0)
+                return TStep::Done;
+        }
+        tried = true;
+        const TReply sent = Upload(file, jobId);
+        switch (sent.Answer) {
+        case TAnswer::Granted:
+            Progressed();
+            return TStep::Done;
+        case TAnswer::Refused:
+            End(TState::Refused, sent.Reason);
+            return TStep::Failed;
+        case TAnswer::None:
+            break;
+        }
+        return TStep::Again;
+    });
+}
+
+TReply THandOver::Upload(TSourceFile &file, int jobId)
+{
+    file.Rewind();
+    FSent = 0;
+    http_status_t status = cupsStartDocument(FHttp, FJob.Queue.constData(), jobId, FJob.Title.constData(),
+                                             CUPS_FORMAT_PDF, 1);
+    if (status == HTTP_STATUS_CONTINUE) {
+        Progressed();
+        QByteArray piece(kPieceSize, Qt::Uninitialized);
+        for (;;) {
+            const qint64 read = file.Read(piece.data(), piece.size());
+            if (read < 0) {
+                TReply failed;
+                failed.Answer = TAnswer::Refused;
+                failed.Reason = file.Error();
+                return failed;
+            }
+            if (read == 0)
+                break;
+            status = cupsWriteRequestData(FHttp, piece.constData(), static_cast<size_t>(read));
+            if (status != HTTP_STATUS_CONTINUE)
+                break;
+            FSent += read;
+            Progressed();
+            // Given up: the rest is not sent, and no answer waited for.
+            if (Ended())
+                return TReply();
+        }
     }
-    if (cupsFinishDocument(FHttp, FJob.Queue.constData()) >= IPP_STATUS_REDIRECTION_OTHER_SITE)
-        return false;
-    Progressed();
-    return true;
+    // The server may answer before it has the whole file.
+    if (status == HTTP_STATUS_CONTINUE || status == HTTP_STATUS_OK)
+        return Reply(cupsGetResponse(FHttp, Resource().constData()));
+    return Reply(nullptr);
 }
 
 bool THandOver::ReleaseJob(int jobId)
 {
-    if (!Connect(TPhase::Uploading))
-        return false;
-    ipp_t *request = nullptr;
-    if (FHoldUntil.isEmpty() || FHoldUntil == "no-hold") {
-        request = ippNewRequest(IPP_OP_RELEASE_JOB);
-        AddJob(request, jobId);
-    } else {
-        request = ippNewRequest(IPP_OP_SET_JOB_ATTRIBUTES);
-        AddJob(request, jobId);
-        cupsEncodeOption(request, IPP_TAG_JOB, "job-hold-until", FHoldUntil.constData());
-    }
-    FPhase = TPhase::Releasing;
-    ippDelete(cupsDoRequest(FHttp, request, "/jobs/"));
-    return !LastRequestFailed();
+    FPhase = TPhase::Uploading;
+    bool asked = false;
+    return Repeat([&] {
+        if (asked) {
+            // The last release got no answer: the job's state tells whether
+            // the server took it.
+            const TReply job = Ask(JobAttributesRequest(jobId, {"job-state", "job-hold-until"}), "/");
+            if (job.Answer == TAnswer::None)
+                return TStep::Again;
+            Progressed();
+            if (job.Answer == TAnswer::Refused) {
+                End(TState::Refused, job.Reason);
+                return TStep::Failed;
+            }
+            if (Released(job.Response.get()))
+                return TStep::Done;
+        }
+        // Still held: a job given up meanwhile is not let go now.
+        FPhase = TPhase::Releasing;
+        if (!MayRelease())
+            return TStep::Failed;
+        ipp_t *request = nullptr;
+        if (FHoldUntil.isEmpty() || FHoldUntil == "no-hold") {
+            request = JobRequest(IPP_OP_RELEASE_JOB, jobId);
+        } else {
+            request = JobRequest(IPP_OP_SET_JOB_ATTRIBUTES, jobId);
+            cupsEncodeOption(request, IPP_TAG_JOB, "job-hold-until", FHoldUntil.constData());
+        }
+        asked = true;
+        const TReply reply = Ask(request, "/jobs/");
+        switch (reply.Answer) {
+        case TAnswer::Granted:
+            Progressed();
+            return TStep::Done;
+        case TAnswer::Refused:
+            End(TState::Refused, reply.Reason);
+            return TStep::Failed;
+        case TAnswer::None:
+            break;
+        }
+        return TStep::Again;
+    });
 }
 
-// Tries until the server has cancelled the job, or cannot, or the clean-up
-// limit has passed: the job stays held meanwhile and never prints.
+// Tries until the server has cancelled the job, or answered that it cannot,
+// or the clean-up limit has passed: the job stays held meanwhile and never
+// prints, unless its release had gone to the server.
 void THandOver::CancelJob(int jobId)
 {
-    for (;;) {
-        if (Connect(TPhase::CleaningUp)) {
-            ipp_t *request = ippNewRequest(IPP_OP_CANCEL_JOB);
-            AddJob(request, jobId);
-            ippDelete(cupsDoRequest(FHttp, request, "/jobs/"));
-            // Only a server that did not answer is asked again.
-            const ipp_status_t status = cupsLastError();
-            if (status != IPP_STATUS_ERROR_INTERNAL && status != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
-                break;
-        }
-        if (!KeepWaiting() || !PauseCleanUp())
-            break;
-    }
+    FPhase = TPhase::CleaningUp;
+    Repeat([this, jobId] {
+        const TReply reply = Ask(JobRequest(IPP_OP_CANCEL_JOB, jobId), "/jobs/");
+        return reply.Answer == TAnswer::None ? TStep::Again : TStep::Done;
+    });
 }
 
 // Every hand-over's thread, so that none outlives the program.

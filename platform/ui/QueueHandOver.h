@@ -13,9 +13,18 @@
 // over a connection of its own, so that a print server that is slow or does
 // not answer at all never holds up the windows. The job is created held
 // ("job-hold-until=indefinite") and let go only once the server has the
-// whole file: nothing of a job that was cancelled, refused half way or given
-// up on a silent server ever prints. Such a job is cancelled on the server,
-// later in the background if the server does not answer yet.
+// whole file: nothing of a job that was cancelled, refused or given up before
+// its release was asked for ever prints. A request that the server does not
+// answer (the connection ends, or nothing comes back) refuses nothing: it is
+// asked again on a new connection until the answer limit has passed since
+// the server's last progress. What the server may have done meanwhile is
+// looked up first (a job it may have made, by a key attribute of our own; a
+// file or a release it may have taken, in the job's state), so that the job
+// prints once. Only the server's answer refuses a job. A job given up is
+// cancelled on the server, later in the background if the server does not
+// answer yet. A release already on its way when the job is given up cannot
+// be taken back: the server lets the job go when it reads it and cancels it
+// only afterwards, so some or all of it may print (MayStillPrint).
 namespace QueueHandOver {
 
 // How long a print server may go without progress before it is taken as not
@@ -50,15 +59,23 @@ public:
     // Why the job was refused, as the server or the system tells it in the
     // user's language; '' unless Refused.
     virtual QString Reason() const = 0;
+    // Whether the job was given up (Cancelled or NoAnswer) after its release
+    // had been asked for: the server may then print it, or part of it,
+    // before it takes the cancel.
+    virtual bool MayStillPrint() const = 0;
     // How much of the file has gone to the server, 0 to 100.
     virtual int Percent() const = 0;
     // Gives the job up unless the hand-over has already ended; the state it
     // ends in. The rest (cancelling a job that the server made) goes on in
     // the background.
     virtual TState Cancel() = 0;
-    // Called on the hand-over's thread when the state leaves Sending. Once
-    // this returns, the handler it replaces is not running and is not called
-    // again.
+    // Called once, when the state leaves Sending, on the thread that ends
+    // the hand-over: the hand-over's own thread, the thread that calls
+    // Cancel, or the one that calls StopAll. It runs outside the hand-over's
+    // lock, so it may ask State() or call SetOnEnd. Once SetOnEnd returns,
+    // the handler it replaces is not running (unless it is the caller
+    // itself) and is not called again; a handler set after the end is never
+    // called.
     virtual void SetOnEnd(std::function<void()> onEnd) = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -80,16 +81,25 @@ public:
     void Pause() const { ::kill(static_cast<pid_t>(FCupsd.processId()), SIGSTOP); }
     void Resume() const { ::kill(static_cast<pid_t>(FCupsd.processId()), SIGCONT); }
 
-    // Every job the queue has had, finished or not.
+    // The scheduler's own socket; CUPS_SERVER names it unless something
+    // stands in between (TCupsRelay).
+    QString Socket() const { return FDir.filePath(QStringLiteral("cups.sock")); }
+
+    // Every job the queue has had, finished or not, as the scheduler itself
+    // tells.
     QList<TJob> Jobs(const QString &queue = Queue()) const
     {
-        cups_job_t *jobs = nullptr;
-        const int count =
-                cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
         QList<TJob> result;
+        http_t *http = httpConnect2(QFile::encodeName(Socket()).constData(), 0, nullptr, AF_UNSPEC,
+                                    HTTP_ENCRYPTION_IF_REQUESTED, 1, 30000, nullptr);
+        if (!http)
+            return result;
+        cups_job_t *jobs = nullptr;
+        const int count = cupsGetJobs2(http, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
         for (int i = 0; i < count; ++i)
             result.append({jobs[i].id, QString::fromUtf8(jobs[i].title), jobs[i].state});
         cupsFreeJobs(count, jobs);
+        httpClose(http);
         return result;
     }
 
@@ -149,6 +159,9 @@ public:
         if (path.isEmpty())
             return program + QStringLiteral(" is missing: run scripts/install-deps.sh");
         QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("CUPS_SERVER"), Socket());
+        process.setProcessEnvironment(environment);
         process.start(path, arguments);
         if (!process.waitForFinished(60000))
             return program + QStringLiteral(" did not finish");
@@ -202,7 +215,7 @@ private:
         QFile::setPermissions(dir.filePath(QStringLiteral("out")), everyone);
         QFile::setPermissions(dir.filePath(QStringLiteral("tmp")), everyone);
 
-        const QString socket = dir.filePath(QStringLiteral("cups.sock"));
+        const QString socket = Socket();
         const QString policy = QStringLiteral("Order allow,deny\nAllow all\n");
         if (!Write(dir.filePath(QStringLiteral("cupsd.conf")),
                    QStringLiteral("Listen %1\nLogLevel warn\nWebInterface No\nBrowsing No\n"

@@ -1,3 +1,4 @@
+#include "CupsRelay.h"
 #include "FileSizeLimit.h"
 #include "NumberedPages.h"
 #include "PdfInfo.h"
@@ -5,19 +6,24 @@
 #include "PrintJob.h"
 #include "PrintQueue.h"
 #include "PrivateCups.h"
+#include "QueueHandOver.h"
 
 #include <QPainter>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QScopeGuard>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <clocale>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -89,6 +95,40 @@ private:
     std::mutex FMutex;
     std::condition_variable FGone;
     bool FStop = false;
+    std::thread FThread;
+};
+
+// Ends the test program with a message unless the scope is left within the
+// limit: a call that deadlocked would otherwise hang it until the test
+// runner gives up.
+class TDeadlockGuard
+{
+public:
+    TDeadlockGuard(const char *what, std::chrono::seconds limit)
+        : FThread([this, what, limit] {
+              std::unique_lock<std::mutex> lock(FMutex);
+              if (!FLeft.wait_for(lock, limit, [this] { return FDone; })) {
+                  std::fprintf(stderr, "%s did not return: deadlocked\n", what);
+                  std::_Exit(EXIT_FAILURE);
+              }
+          })
+    { }
+    ~TDeadlockGuard()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            FDone = true;
+        }
+        FLeft.notify_all();
+        FThread.join();
+    }
+    TDeadlockGuard(const TDeadlockGuard &) = delete;
+    TDeadlockGuard &operator=(const TDeadlockGuard &) = delete;
+
+private:
+    std::mutex FMutex;
+    std::condition_variable FLeft;
+    bool FDone = false;
     std::thread FThread;
 };
 
@@ -243,11 +283,12 @@ TEST_F(QueueJob, FailedJobTellsWhyAndSendsTheQueueNothing)
 
 // The server stops answering once the pages are done. The window carries
 // on while the job goes over: its timers run, the progress dialog names the
-// queue, and the job can be cancelled, or is given up after the answer limit
-// with a message that names the queue. The call returns at once either way,
-// the temporary file goes, and once the server answers again the job it made
-// is cancelled, so nothing prints. (A window frozen in the hand-over would
-// let the server go on after a few seconds and print the job.)
+// queue, and the job can be cancelled once its Create-Job is on the server,
+// or is given up after the answer limit with a message that names the queue.
+// The call returns at once either way, the temporary file goes, and once the
+// server answers again the job it made is cancelled, so nothing prints. (A
+// window frozen in the hand-over would let the server go on after a few
+// seconds and print the job.)
 TEST_F(QueueJob, ServerThatStopsAnsweringFreezesNothingAndPrintsNothing)
 {
     const struct
@@ -257,7 +298,9 @@ TEST_F(QueueJob, ServerThatStopsAnsweringFreezesNothingAndPrintsNothing)
     } cases[] = {{"cancelled", true}, {"no answer", false}};
     const std::chrono::milliseconds oldLimit = PrintQueue::AnswerLimit();
     const auto restoreLimit = qScopeGuard([&] { PrintQueue::SetAnswerLimit(oldLimit); });
-    int jobs = 0;
+    // Tells when the job's Create-Job has reached the stopped server.
+    const TCupsRelay relay(cups.Socket());
+    ASSERT_TRUE(relay.Error().isEmpty()) << qPrintable(relay.Error());
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         PrintQueue::SetAnswerLimit(c.cancel ? std::chrono::milliseconds(60000)
@@ -265,15 +308,17 @@ TEST_F(QueueJob, ServerThatStopsAnsweringFreezesNothingAndPrintsNothing)
         const std::unique_ptr<QPrinter> printer = QueuePrinter();
         constexpr int kPages = 30;
         std::optional<TResumeLater> resume;
+        const int created = relay.Requests(IPP_OP_CREATE_JOB);
         // Ticks of a timer while the progress dialog says the job goes to the
-        // queue; the 25th cancels it.
+        // queue; the first once the server has the Create-Job cancels it.
         int ticks = 0;
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, [&] {
             auto *progress = parent.findChild<QProgressDialog *>();
             if (!progress || !progress->labelText().contains(TPrivateCups::Queue()))
                 return;
-            if (++ticks == 25 && c.cancel)
+            ++ticks;
+            if (c.cancel && relay.Requests(IPP_OP_CREATE_JOB) > created)
                 progress->cancel();
         });
         timer.start(20);
@@ -288,7 +333,7 @@ TEST_F(QueueJob, ServerThatStopsAnsweringFreezesNothingAndPrintsNothing)
         cups.Resume();
         timer.stop();
 
-        EXPECT_GE(ticks, 25);
+        EXPECT_GE(ticks, 1);
         EXPECT_FALSE(outcome.Printed);
         EXPECT_EQ(outcome.Cancelled, c.cancel);
         if (c.cancel) {
@@ -299,7 +344,10 @@ TEST_F(QueueJob, ServerThatStopsAnsweringFreezesNothingAndPrintsNothing)
                     << qPrintable(outcome.Error);
         }
         EXPECT_EQ(cups.ProgramTemporaryFiles(), QStringList());
-        ASSERT_TRUE(cups.WaitForFinishedJobs(++jobs));
+        // Every Create-Job that reached the server made a job, which ends
+        // cancelled.
+        ASSERT_GT(relay.Requests(IPP_OP_CREATE_JOB), created);
+        ASSERT_TRUE(cups.WaitForFinishedJobs(relay.Requests(IPP_OP_CREATE_JOB)));
         for (const TPrivateCups::TJob &job : cups.Jobs())
             EXPECT_TRUE(job.State == IPP_JSTATE_CANCELED || job.State == IPP_JSTATE_ABORTED) << job.State;
         EXPECT_FALSE(QFileInfo::exists(cups.OutputFile()));
@@ -347,6 +395,214 @@ TEST_F(QueueJob, JobTheUserHoldsStaysHeld)
     ASSERT_EQ(jobs.size(), 1);
     EXPECT_EQ(jobs.constFirst().State, IPP_JSTATE_HELD);
     EXPECT_FALSE(QFileInfo::exists(cups.OutputFile()));
+}
+
+// A request of the hand-over gets no answer: the connection ends once the
+// server has carried it out (the answer is lost on the way), or while the
+// request goes over (the server never has all of it). The hand-over asks
+// again on a new connection, finds what the server did, and the job prints
+// exactly once: one job, with the file once.
+TEST_F(QueueJob, RequestWithoutAnswerPrintsTheJobExactlyOnce)
+{
+    const struct
+    {
+        const char *what;
+        ipp_op_t operation; // left without an answer, once
+        TCupsRelay::TAnswer answer;
+    } cases[] = {
+            {"Create-Job, answer lost", IPP_OP_CREATE_JOB, TCupsRelay::TAnswer::Drop},
+            {"Create-Job, cut short", IPP_OP_CREATE_JOB, TCupsRelay::TAnswer::Cut},
+            {"Send-Document, answer lost", IPP_OP_SEND_DOCUMENT, TCupsRelay::TAnswer::Drop},
+            {"Send-Document, cut short", IPP_OP_SEND_DOCUMENT, TCupsRelay::TAnswer::Cut},
+            {"Release-Job, answer lost", IPP_OP_RELEASE_JOB, TCupsRelay::TAnswer::Drop},
+            {"Release-Job, cut short", IPP_OP_RELEASE_JOB, TCupsRelay::TAnswer::Cut},
+    };
+    TCupsRelay relay(cups.Socket());
+    ASSERT_TRUE(relay.Error().isEmpty()) << qPrintable(relay.Error());
+    constexpr int kPages = 5;
+    int jobs = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int dropped = relay.Dropped();
+        relay.Set(c.operation, c.answer);
+        const std::unique_ptr<QPrinter> printer = QueuePrinter();
+        const PrintJob::TOutcome outcome = PrintNumberedPages(*printer, kPages, &parent);
+        EXPECT_EQ(relay.Dropped(), dropped + 1);
+        ASSERT_TRUE(outcome.Printed) << qPrintable(outcome.Error);
+        EXPECT_EQ(cups.ProgramTemporaryFiles(), QStringList());
+        ASSERT_TRUE(cups.WaitForFinishedJobs(++jobs));
+        const QList<TPrivateCups::TJob> queued = cups.Jobs();
+        ASSERT_EQ(queued.size(), jobs);
+        EXPECT_EQ(queued.constLast().State, IPP_JSTATE_COMPLETED);
+        const TPrivateCups::TOutput output = cups.Output();
+        ASSERT_FALSE(output.PdfFile.isEmpty());
+        EXPECT_EQ(PdfInfo(output.PdfFile).value(QStringLiteral("Pages")), QString::number(kPages));
+    }
+}
+
+// The server stops answering after a request of the hand-over has reached
+// it, until the job is given up: by the answer limit, or by the user. A job
+// given up before its release was asked for is cancelled once the server
+// answers again and nothing of it prints. Once the release has gone to the
+// server it cannot be taken back: the user is told that the job may still
+// print, and it is cancelled as soon as the server answers. Either way no
+// job is left held on the queue.
+TEST_F(QueueJob, JobGivenUpOnASilentServerLeavesNoJobBehind)
+{
+    const struct
+    {
+        const char *what;
+        ipp_op_t lost; // whose answer is lost on the way, if any
+        ipp_op_t held; // whose answers are held back until the job is given up
+        bool cancel; // else the answer limit passes
+        const char *told; // in the message
+    } cases[] = {
+            {"Create-Job lost, no answer", IPP_OP_CREATE_JOB, IPP_OP_GET_JOBS, false, "did not answer"},
+            {"Send-Document lost, no answer", IPP_OP_SEND_DOCUMENT, IPP_OP_GET_JOB_ATTRIBUTES, false,
+             "did not answer"},
+            {"release, no answer", IPP_OP_CUPS_NONE, IPP_OP_RELEASE_JOB, false, "may still print"},
+            {"release, cancelled", IPP_OP_CUPS_NONE, IPP_OP_RELEASE_JOB, true, "may still print"},
+    };
+    const std::chrono::milliseconds oldLimit = PrintQueue::AnswerLimit();
+    const auto restoreLimit = qScopeGuard([&] { PrintQueue::SetAnswerLimit(oldLimit); });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A queue of its own for each case, so that one case's output is not
+        // taken for another's.
+        const QString queue = QStringLiteral("Silent%1").arg(&c - cases);
+        ASSERT_EQ(cups.AddQueue(queue), QString());
+        TCupsRelay relay(cups.Socket());
+        ASSERT_TRUE(relay.Error().isEmpty()) << qPrintable(relay.Error());
+        PrintQueue::SetAnswerLimit(c.cancel ? std::chrono::milliseconds(60000)
+                                            : std::chrono::milliseconds(2000));
+        if (c.lost != IPP_OP_CUPS_NONE)
+            relay.Set(c.lost, TCupsRelay::TAnswer::Drop);
+        relay.Set(c.held, TCupsRelay::TAnswer::Hold, -1);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPrinterName(queue);
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto *progress = parent.findChild<QProgressDialog *>();
+            if (!progress || !progress->labelText().contains(queue))
+                return;
+            ++ticks;
+            if (c.cancel && relay.Requests(c.held) > 0)
+                progress->cancel();
+        });
+        timer.start(20);
+        const PrintJob::TOutcome outcome = PrintNumberedPages(printer, 3, &parent);
+        timer.stop();
+
+        EXPECT_GE(ticks, 1);
+        EXPECT_FALSE(outcome.Printed);
+        EXPECT_EQ(outcome.Cancelled, c.cancel);
+        EXPECT_TRUE(outcome.Error.contains(queue)) << qPrintable(outcome.Error);
+        EXPECT_TRUE(outcome.Error.contains(QLatin1String(c.told))) << qPrintable(outcome.Error);
+        EXPECT_EQ(cups.ProgramTemporaryFiles(), QStringList());
+
+        // The server answers again: the one job it made ends, and only a
+        // released one may have printed.
+        relay.PassAll();
+        ASSERT_TRUE(cups.WaitForFinishedJobs(1, queue));
+        EXPECT_GE(relay.Requests(c.held), 1);
+        const QList<TPrivateCups::TJob> jobs = cups.Jobs(queue);
+        ASSERT_EQ(jobs.size(), 1);
+        if (c.held != IPP_OP_RELEASE_JOB) {
+            EXPECT_EQ(jobs.constFirst().State, IPP_JSTATE_CANCELED);
+            EXPECT_FALSE(QFileInfo::exists(cups.OutputFile(queue)));
+        }
+    }
+}
+
+// Until the end handler (it wakes the user-interface thread) returns, the
+// hand-over's lock is free: the handler may ask the hand-over's state and
+// set another handler, on the thread that ends it, be it the caller of
+// Cancel or the hand-over's own. One that deadlocked would stop the test.
+TEST_F(QueueJob, EndHandlerMayAskTheHandOverOnTheEndingThread)
+{
+    const struct
+    {
+        const char *what;
+        bool cancel; // else the server refuses the job
+        QueueHandOver::TState state;
+    } cases[] = {
+            {"cancelled", true, QueueHandOver::TState::Cancelled},
+            {"refused", false, QueueHandOver::TState::Refused},
+    };
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(cups.Run(c.cancel ? QStringLiteral("cupsaccept") : QStringLiteral("cupsreject"),
+                           {TPrivateCups::Queue()}),
+                  QString());
+        // The Create-Job's answer waits, so that the handler is set while the
+        // hand-over runs.
+        TCupsRelay relay(cups.Socket());
+        ASSERT_TRUE(relay.Error().isEmpty()) << qPrintable(relay.Error());
+        relay.Set(IPP_OP_CREATE_JOB, TCupsRelay::TAnswer::Hold);
+        QueueHandOver::TJob job;
+        job.Queue = TPrivateCups::Queue().toUtf8();
+        job.Title = "Handler";
+        job.File = file.fileName();
+        job.AnswerLimit = std::chrono::milliseconds(60000);
+        const std::shared_ptr<QueueHandOver::TTransfer> transfer = QueueHandOver::Start(job);
+        QueueHandOver::TTransfer *const handOver = transfer.get();
+
+        std::mutex mutex;
+        std::condition_variable ran;
+        std::optional<QueueHandOver::TState> seen;
+        std::thread::id thread;
+        handOver->SetOnEnd([&] {
+            const QueueHandOver::TState state = handOver->State();
+            handOver->SetOnEnd(nullptr);
+            const std::lock_guard<std::mutex> lock(mutex);
+            seen = state;
+            thread = std::this_thread::get_id();
+            ran.notify_all();
+        });
+        ASSERT_TRUE(WaitFor([&] { return relay.Requests(IPP_OP_CREATE_JOB) > 0; }, 60000));
+        if (c.cancel) {
+            const TDeadlockGuard guard("Cancel", std::chrono::seconds(60));
+            EXPECT_EQ(handOver->Cancel(), c.state);
+        }
+        relay.PassAll();
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(ran.wait_for(lock, std::chrono::seconds(60), [&] { return seen.has_value(); }));
+        EXPECT_EQ(*seen, c.state);
+        EXPECT_EQ(thread == std::this_thread::get_id(), c.cancel);
+        EXPECT_EQ(transfer->State(), c.state);
+    }
+}
+
+// Once SetOnEnd returns, the handler it replaced has returned too: the
+// caller may let go of what the handler uses.
+TEST_F(QueueJob, ReplacedEndHandlerHasReturned)
+{
+    ASSERT_EQ(cups.Run(QStringLiteral("cupsreject"), {TPrivateCups::Queue()}), QString());
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    TCupsRelay relay(cups.Socket());
+    ASSERT_TRUE(relay.Error().isEmpty()) << qPrintable(relay.Error());
+    relay.Set(IPP_OP_CREATE_JOB, TCupsRelay::TAnswer::Hold);
+    QueueHandOver::TJob job;
+    job.Queue = TPrivateCups::Queue().toUtf8();
+    job.File = file.fileName();
+    const std::shared_ptr<QueueHandOver::TTransfer> transfer = QueueHandOver::Start(job);
+
+    std::atomic<bool> entered{false};
+    std::atomic<bool> returned{false};
+    transfer->SetOnEnd([&] {
+        entered = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        returned = true;
+    });
+    ASSERT_TRUE(WaitFor([&] { return relay.Requests(IPP_OP_CREATE_JOB) > 0; }, 60000));
+    relay.PassAll();
+    ASSERT_TRUE(WaitFor([&] { return entered.load(); }, 60000));
+    transfer->SetOnEnd(nullptr);
+    EXPECT_TRUE(returned);
 }
 
 } // namespace
