@@ -2,6 +2,7 @@
 
 #include "DialogProvider.h"
 #include "TextLookup.h"
+#include "WorkerThreads.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -15,9 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
-#include <vector>
 
 #include <cups/cups.h>
 
@@ -147,17 +146,6 @@ public:
         }
     }
 
-    bool Finished() const
-    {
-        const std::lock_guard<std::mutex> lock(FMutex);
-        return FFinished;
-    }
-    void SetFinished()
-    {
-        const std::lock_guard<std::mutex> lock(FMutex);
-        FFinished = true;
-    }
-
 private:
     bool Stopped() const
     {
@@ -208,73 +196,12 @@ private:
     TSeen FFirst = TSeen::Nothing;
     bool FAnswered = false;
     bool FStopped = false;
-    bool FFinished = false;
 };
 
 // Every watch's thread, so that none outlives the program.
-class TWatches
+TWorkerThreads<TWatch> &Watches()
 {
-public:
-    TWatches() = default;
-    ~TWatches() { StopAll(); }
-    TWatches(const TWatches &) = delete;
-    TWatches &operator=(const TWatches &) = delete;
-
-    void Start(const std::shared_ptr<TWatch> &watch)
-    {
-        const std::lock_guard<std::mutex> lock(FMutex);
-        JoinFinished();
-        if (!FPostRoutineAdded) {
-            qAddPostRoutine(&PrintServer::StopAll);
-            FPostRoutineAdded = true;
-        }
-        FThreads.push_back({std::thread([watch] {
-                                watch->Run();
-                                watch->SetFinished();
-                            }),
-                            watch});
-    }
-
-    void StopAll()
-    {
-        std::vector<TEntry> threads;
-        {
-            const std::lock_guard<std::mutex> lock(FMutex);
-            threads.swap(FThreads);
-        }
-        for (TEntry &entry : threads)
-            entry.Watch->Stop();
-        for (TEntry &entry : threads)
-            entry.Thread.join();
-    }
-
-private:
-    struct TEntry
-    {
-        std::thread Thread;
-        std::shared_ptr<TWatch> Watch;
-    };
-
-    void JoinFinished()
-    {
-        for (auto it = FThreads.begin(); it != FThreads.end();) {
-            if (it->Watch->Finished()) {
-                it->Thread.join();
-                it = FThreads.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-
-    std::mutex FMutex;
-    std::vector<TEntry> FThreads;
-    bool FPostRoutineAdded = false;
-};
-
-TWatches &Watches()
-{
-    static TWatches watches;
+    static TWorkerThreads<TWatch> watches(&PrintServer::StopAll);
     return watches;
 }
 

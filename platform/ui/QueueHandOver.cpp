@@ -1,5 +1,7 @@
 #include "QueueHandOver.h"
 
+#include "WorkerThreads.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QUuid>
@@ -250,9 +252,6 @@ public:
             RunOnEnd();
     }
 
-    bool Finished() const { return FFinished; }
-    void SetFinished() { FFinished = true; }
-
 private:
     static int OnWait(http_t *, void *handOver) { return static_cast<THandOver *>(handOver)->KeepWaiting(); }
 
@@ -394,7 +393,6 @@ private:
     TClock::time_point FLastProgress = TClock::now(); // of the hand-over's thread only
     std::atomic<qint64> FSize{0};
     std::atomic<qint64> FSent{0};
-    std::atomic<bool> FFinished{false};
 
     mutable std::mutex FMutex;
     std::condition_variable FWake;
@@ -757,69 +755,9 @@ void THandOver::CancelJob(int jobId)
 }
 
 // Every hand-over's thread, so that none outlives the program.
-class THandOvers
+TWorkerThreads<THandOver> &HandOvers()
 {
-public:
-    THandOvers() = default;
-    ~THandOvers() { StopAll(); }
-    THandOvers(const THandOvers &) = delete;
-    THandOvers &operator=(const THandOvers &) = delete;
-
-    void Start(const std::shared_ptr<THandOver> &handOver)
-    {
-        const std::lock_guard<std::mutex> lock(FMutex);
-        JoinFinished();
-        if (!FPostRoutineAdded) {
-            qAddPostRoutine(&QueueHandOver::StopAll);
-            FPostRoutineAdded = true;
-        }
-        FThreads.push_back({std::thread([handOver] {
-                                handOver->Run();
-                                handOver->SetFinished();
-                            }),
-                            handOver});
-    }
-
-    void StopAll()
-    {
-        std::vector<TEntry> threads;
-        {
-            const std::lock_guard<std::mutex> lock(FMutex);
-            threads.swap(FThreads);
-        }
-        for (TEntry &entry : threads)
-            entry.HandOver->Stop();
-        for (TEntry &entry : threads)
-            entry.Thread.join();
-    }
-
-private:
-    struct TEntry
-    {
-        std::thread Thread;
-        std::shared_ptr<THandOver> HandOver;
-    };
-
-    void JoinFinished()
-    {
-        for (auto it = FThreads.begin(); it != FThreads.end();) {
-            if (it->HandOver->Finished()) {
-                it->Thread.join();
-                it = FThreads.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-
-    std::mutex FMutex;
-    std::vector<TEntry> FThreads;
-    bool FPostRoutineAdded = false;
-};
-
-THandOvers &HandOvers()
-{
-    static THandOvers handOvers;
+    static TWorkerThreads<THandOver> handOvers(&QueueHandOver::StopAll);
     return handOvers;
 }
 
