@@ -2,6 +2,7 @@
 
 #include "Chart.h"
 #include "DialogProvider.h"
+#include "FormFactory.h"
 #include "uAnemometerProtocol.h"
 #include "uChartPrint.h"
 #include "uPublic.h"
@@ -317,6 +318,10 @@ void TfrmImport::actZoomAllExecute(QObject *)
 
 void TfrmImport::actPrintChartExecute(QObject *)
 {
+    // Printing runs the events (while the print server is asked, between
+    // the charts, while a job prints): freeing the window meanwhile waits
+    // until the charts are done.
+    const FormFactory::THandlingScope printing(this);
     // Temperature first; every chart is a job of its own.
     uChartPrint::PrintCharts({Chart2, Chart1});
 }

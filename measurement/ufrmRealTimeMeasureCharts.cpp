@@ -4,6 +4,7 @@
 
 #include "Chart.h"
 #include "DialogProvider.h"
+#include "FormFactory.h"
 #include "LEDFontNum.h"
 #include "uChartPrint.h"
 #include "uChartRules.h"
@@ -111,6 +112,10 @@ void TfrmRealTimeMeasure::actZoomAllExecute(QObject *)
 
 void TfrmRealTimeMeasure::actPrintChartExecute(QObject *)
 {
+    // Printing runs the events (while the print server is asked, between
+    // the charts, while a job prints): freeing the window meanwhile waits
+    // until the charts are done.
+    const FormFactory::THandlingScope printing(this);
     // Temperature first; every chart is a job of its own.
     uChartPrint::PrintCharts({Chart2, Chart1, Chart3});
 }

@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPageSize>
+#include <QPointer>
 #include <QPrinter>
 #include <QTimer>
 
@@ -812,6 +813,30 @@ TEST_F(LivePrintGraphTest, FailedJobShowsTheReasonAndPrintsNoMoreCharts)
             << FDialogs->LastQuestion().text.toStdString();
     EXPECT_EQ(FDialogs->LastQuestion().flags, MessageBoxFlags::MB_ICONSTOP);
     EXPECT_TRUE(QDir(FDir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
+}
+
+// A window freed while Print Graph runs the events (here in the pause
+// between two charts, as the program's closing frees its windows) goes only
+// once its charts are printed.
+TEST_F(LivePrintGraphTest, WindowFreedWhileItPrintsGoesOnceItsChartsArePrinted)
+{
+    ChartPrinting::SetAvailability([] { return false; });
+    const QStringList files = {FilePath(QStringLiteral("t.pdf")), FilePath(QStringLiteral("v.pdf")),
+                               FilePath(QStringLiteral("f.pdf"))};
+    for (const QString &file : files)
+        FDialogs->AnswerPrintToFile(file);
+    const QPointer<TfrmRealTimeMeasure> window(W);
+    ChartPrinting::SetWaitHandler([this](int) {
+        if (W) {
+            Close(W);
+            W = nullptr;
+        }
+    });
+    window->actPrintChart->trigger();
+    EXPECT_FALSE(window.isNull());
+    for (const QString &file : files)
+        ExpectOneLandscapePage(file);
+    EXPECT_TRUE(WaitFor([&window] { return window.isNull(); }));
 }
 
 // Print Graph while the print server does not answer, with Print setup on a
