@@ -130,6 +130,27 @@ TEST_F(SilentPrintServer, KnownSilenceIsNotWaitedForAgainAndToldOnlyWhereAQueueI
     EXPECT_EQ(dialogs->MessageTexts().size(), 2);
 }
 
+// A set-up first made while the server is silent prints into a PDF file;
+// once the server answers, one that nobody has given a file yet is made anew
+// on the default queue.
+TEST_F(SilentPrintServer, SetUpMadeWhileTheServerIsSilentGoesToTheQueueOnceItAnswers)
+{
+    TScriptedDialogs dialogs;
+    PrintSetup::Reset();
+    const auto reset = qScopeGuard([] { PrintSetup::Reset(); });
+    {
+        TStoppedServer stopped(cups);
+        EXPECT_EQ(PrintServer::Ask(nullptr, PrintServer::TNeed::Queue), PrintServer::TAnswer::Silent);
+        EXPECT_EQ(PrintSetup::Printer().outputFormat(), QPrinter::PdfFormat);
+        EXPECT_FALSE(PrintSetup::HasPrinter());
+        EXPECT_EQ(PrintSetup::Need(), PrintServer::TNeed::Queue);
+    }
+    ASSERT_TRUE(AnswersAgain());
+    EXPECT_EQ(PrintServer::Ask(nullptr, PrintSetup::Need()), PrintServer::TAnswer::Answers);
+    EXPECT_EQ(PrintSetup::Printer().printerName(), TPrivateCups::Queue());
+    EXPECT_TRUE(PrintSetup::HasPrinter());
+}
+
 // The wait shows, naming the server, and its Cancel ends the command with
 // nothing told.
 TEST_F(SilentPrintServer, CancelledWaitEndsTheCommandWithNothingTold)
