@@ -202,11 +202,13 @@ void TfrmDataView::PrintData()
     // The preview runs its own event loop: freeing the window meanwhile
     // waits until it has closed.
     const FormFactory::THandlingScope previewing(this);
-    // The preview is laid out for the set-up's printer, which the print
-    // server may have to be asked for; the windows work meanwhile. What the
-    // user does in the preview are commands of their own.
-    if (PrintServer::Ask(this, PrintSetup::Need()) == PrintServer::TAnswer::Cancelled || CheckBusy() ||
-        IsEmpty())
+    // The preview is laid out for the set-up's printer: a queue's is had
+    // from the print server, which is asked first while the windows work; a
+    // PDF file needs no server. What the user does in the preview are
+    // commands of their own.
+    if (PrintSetup::Need() == PrintServer::TNeed::Queue &&
+        (PrintServer::Ask(this, PrintServer::TNeed::Queue) == PrintServer::TAnswer::Cancelled ||
+         CheckBusy() || IsEmpty()))
         return;
     // The grid is laid out 750 pixels wide for the preview, then fills the
     // window again, also when the preview fails.

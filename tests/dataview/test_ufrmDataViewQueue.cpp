@@ -520,6 +520,8 @@ TEST_F(QueuePrinting, SilentServerLeavesThePdfFileToPrintAndTellsWhy)
             if (c.setUp.isEmpty())
                 stopped = std::make_unique<TStoppedServer>(cups);
             InPreview([&](TGridPreview &preview) {
+                // A PDF set-up's preview opens without asking the server.
+                EXPECT_FALSE(PrintServer::Silent());
                 if (!stopped)
                     stopped = std::make_unique<TStoppedServer>(cups);
                 Print(preview, [&](QPrintDialog &dialog) {
