@@ -287,8 +287,8 @@ TEST_F(QueueJob, FailedJobTellsWhyAndSendsTheQueueNothing)
 // or is given up after the answer limit with a message that names the queue.
 // The call returns at once either way, the temporary file goes, and once the
 // server answers again the job it made is cancelled, so nothing prints. (A
-// window frozen in the hand-over would let the server go on after a few
-// seconds and print the job.)
+// window frozen in the hand-over would let the server go on after 30 s and
+// print the job.)
 TEST_F(QueueJob, ServerThatStopsAnsweringFreezesNothingAndPrintsNothing)
 {
     const struct
@@ -326,7 +326,11 @@ TEST_F(QueueJob, ServerThatStopsAnsweringFreezesNothingAndPrintsNothing)
                 PrintNumberedPages(*printer, kPages, &parent, [&](QPainter &, int page) {
                     if (page == kPages) {
                         cups.Pause();
-                        resume.emplace(cups, std::chrono::milliseconds(4000));
+                        // Only frees a window frozen in the hand-over; long
+                        // enough that a loaded machine finishing the file
+                        // (its sync can take seconds) never meets an
+                        // answering server.
+                        resume.emplace(cups, std::chrono::seconds(30));
                     }
                 });
         resume.reset();
