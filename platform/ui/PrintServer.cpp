@@ -1,6 +1,7 @@
 #include "PrintServer.h"
 
 #include "DialogProvider.h"
+#include "QueueRequests.h"
 #include "TextLookup.h"
 #include "WorkerThreads.h"
 
@@ -43,13 +44,6 @@ constexpr double kWaitSliceSeconds = 0.1;
 // One attempt to connect; a connection that takes longer is tried again until
 // the answer limit, and one refused at once counts as the server's answer.
 constexpr std::chrono::milliseconds kConnectSlice{250};
-
-// No password can be asked for on the asking thread; libcups would ask on
-// the terminal and wait there.
-const char *NoPassword(const char *, http_t *, const char *, const char *, void *)
-{
-    return nullptr;
-}
 
 // Where libcups finds the server: a socket's path, or a host and port.
 struct TServer
@@ -129,7 +123,7 @@ public:
     {
         cupsSetServer(FServer.Host.constData());
         ippSetPort(FServer.Port);
-        cupsSetPasswordCB2(&NoPassword, nullptr);
+        QueueRequests::RefusePasswordQuestions();
         while (!Stopped()) {
             const bool answered = Try();
             const std::lock_guard<std::mutex> lock(FMutex);

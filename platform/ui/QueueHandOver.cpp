@@ -42,13 +42,6 @@ enum class TPhase {
 // How one try of a step of the hand-over ended.
 enum class TStep { Done, Failed, Again };
 
-// No password can be asked for on the hand-over's thread; libcups would ask
-// on the terminal and wait there.
-const char *NoPassword(const char *, http_t *, const char *, const char *, void *)
-{
-    return nullptr;
-}
-
 class THandOver : public QueueHandOver::TTransfer
 {
 public:
@@ -154,7 +147,7 @@ private:
 
 void THandOver::HandOver()
 {
-    cupsSetPasswordCB2(&NoPassword, nullptr);
+    QueueRequests::RefusePasswordQuestions();
     THandOverFile file(FJob.File);
     if (!file.IsOpen()) {
         End(TState::Refused, file.Error());

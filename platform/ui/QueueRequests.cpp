@@ -49,6 +49,13 @@ QByteArray PrinterUri(const QByteArray &queue)
 
 namespace QueueRequests {
 
+void RefusePasswordQuestions()
+{
+    cupsSetPasswordCB2([](const char *, http_t *, const char *, const char *,
+                          void *) -> const char * { return nullptr; },
+                       nullptr);
+}
+
 TReply Ask(http_t *http, TIpp request, const char *resource)
 {
     return Reply(http, TIpp(cupsDoRequest(http, request.release(), resource)));

@@ -35,6 +35,11 @@ struct TReply
     TIpp Response; // null when no IPP answer came
 };
 
+// Makes libcups on the calling thread answer every password question with
+// none: a background thread cannot ask the user, and libcups would ask on
+// the terminal and wait there.
+void RefusePasswordQuestions();
+
 // Sends the request over the connection and reads the answer.
 TReply Ask(http_t *http, TIpp request, const char *resource);
 // What the response that came over the connection says, if any came.
