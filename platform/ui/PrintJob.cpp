@@ -192,6 +192,13 @@ public:
             outcome.Error = WriteFailure(reason);
             return outcome;
         }
+        // A server that stopped answering while the pages were written gets
+        // nothing: the user is told, and a job it might take once it answers
+        // again would print long after the user gave up on it.
+        if (PrintServer::Silent()) {
+            outcome.Error = PrintServer::NoAnswerText();
+            return outcome;
+        }
         const PrintQueue::TResult sent = PrintQueue::Submit(FPrinter, FSpoolFile->fileName(), progress);
         outcome.Cancelled = sent.Cancelled;
         outcome.Error = sent.Error;

@@ -50,6 +50,8 @@ QPrinter &Printer()
     if (setUp.Printer && Untouched(setUp) && PrintServer::Answers())
         setUp.Printer.reset();
     if (!setUp.Printer) {
+        // The new printer asks the server for its default queue.
+        const PrintServer::TCommand guarded;
         setUp.MadeOffline = PrintServer::Silent();
         std::optional<PrintServer::TOffline> offline;
         if (setUp.MadeOffline)
@@ -92,10 +94,19 @@ void ApplyTo(QPrinter &job)
 std::unique_ptr<QPrinter> NewJob(QPrinter::PrinterMode mode)
 {
     // A new printer asks the server for its default queue first.
+    const PrintServer::TCommand guarded;
     std::optional<PrintServer::TOffline> offline;
     if (Printer().outputFormat() == QPrinter::PdfFormat || PrintServer::Silent())
         offline.emplace();
     auto job = std::make_unique<QPrinter>(mode);
+    if (!offline && PrintServer::Silent()) {
+        // The server stopped answering while the printer asked it, and the
+        // wait was cut short: the printer is made again without it, for a
+        // PDF file, and the user learns why there is no queue.
+        offline.emplace();
+        job = std::make_unique<QPrinter>(mode);
+        PrintServer::Ask(nullptr, PrintServer::TNeed::Queue);
+    }
     ApplyTo(*job);
     return job;
 }

@@ -2,7 +2,8 @@
 
 #include <QCoreApplication>
 
-#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -15,9 +16,17 @@
 // asks every worker to Stop() and waits for their threads, and runs by
 // itself when the application object goes. A thread that has finished is
 // joined when the next one starts.
+//
+// A worker may be held up where it cannot look at a stop (a host name's
+// lookup waits on the name service as long as that takes): StopAll() waits
+// a moment only, and lets such a thread end on its own, so that the program
+// ends when the user asks it to. The thread keeps its worker alive.
 template<typename TWorker> class TWorkerThreads
 {
 public:
+    // How long StopAll() waits for the threads, together.
+    static constexpr std::chrono::milliseconds kPatience{500};
+
     // `stopAll` stops these threads; it is run when the application goes.
     explicit TWorkerThreads(void (*stopAll)()) : FStopAll(stopAll) { }
     ~TWorkerThreads() { StopAll(); }
@@ -30,12 +39,12 @@ public:
         JoinFinished();
         if (!std::exchange(FPostRoutineAdded, true))
             qAddPostRoutine(FStopAll);
-        auto finished = std::make_shared<std::atomic<bool>>(false);
-        FThreads.push_back({std::thread([worker, finished] {
+        auto done = std::make_shared<TDone>();
+        FThreads.push_back({std::thread([worker, done] {
                                 worker->Run();
-                                *finished = true;
+                                done->Set();
                             }),
-                            worker, finished});
+                            worker, done});
     }
 
     void StopAll()
@@ -47,22 +56,56 @@ public:
         }
         for (TEntry &entry : threads)
             entry.Worker->Stop();
-        for (TEntry &entry : threads)
-            entry.Thread.join();
+        const auto until = std::chrono::steady_clock::now() + kPatience;
+        for (TEntry &entry : threads) {
+            if (entry.Done->WaitUntil(until))
+                entry.Thread.join();
+            else
+                entry.Thread.detach();
+        }
     }
 
 private:
+    // Set by a thread as its last step.
+    class TDone
+    {
+    public:
+        void Set()
+        {
+            {
+                const std::lock_guard<std::mutex> lock(FMutex);
+                FDone = true;
+            }
+            FSet.notify_all();
+        }
+        bool IsSet()
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            return FDone;
+        }
+        bool WaitUntil(std::chrono::steady_clock::time_point until)
+        {
+            std::unique_lock<std::mutex> lock(FMutex);
+            return FSet.wait_until(lock, until, [this] { return FDone; });
+        }
+
+    private:
+        std::mutex FMutex;
+        std::condition_variable FSet;
+        bool FDone = false;
+    };
+
     struct TEntry
     {
         std::thread Thread;
         std::shared_ptr<TWorker> Worker;
-        std::shared_ptr<std::atomic<bool>> Finished;
+        std::shared_ptr<TDone> Done;
     };
 
     void JoinFinished()
     {
         for (auto it = FThreads.begin(); it != FThreads.end();) {
-            if (*it->Finished) {
+            if (it->Done->IsSet()) {
                 it->Thread.join();
                 it = FThreads.erase(it);
             } else {

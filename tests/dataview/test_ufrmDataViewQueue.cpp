@@ -557,36 +557,51 @@ TEST_F(QueuePrinting, SilentServerLeavesThePdfFileToPrintAndTellsWhy)
     }
 }
 
-// A server that stops answering while the print dialog is open is known as
-// silent within the answer limit, while the dialog works; picking another
-// queue then does not wait for it, and printing there tells the user that
-// the server does not answer, and prints nothing.
+// A server that stops answering while the print dialog is open is not
+// waited for: picking another of its queues, once the server is known as
+// silent or at once, before anything knows, costs the window the answer
+// limit at most, never the server's return. Printing there tells the user
+// that the server does not answer, and prints nothing, then or later.
 TEST_F(QueuePrinting, ServerThatStopsAnsweringWhileTheDialogIsOpenIsNotWaitedFor)
 {
     const QString second = QStringLiteral("Second");
     ASSERT_EQ(cups.AddQueue(second), QString());
     AddRows(20);
-    std::unique_ptr<TStoppedServer> stopped;
-    bool known = false;
-    bool answering = false; // the window, after the queue was picked
-    InPreview([&](TGridPreview &preview) {
-        Print(preview, [&](QPrintDialog &dialog) {
-            stopped = std::make_unique<TStoppedServer>(cups);
-            known = WaitFor([] { return PrintServer::Silent(); }, 20000);
-            const int before = stopped->Ticks();
-            RealPrintDialog::ChooseQueue(dialog, second);
-            answering = WaitFor([&] { return stopped->Ticks() > before; }, 5000);
-            return TAnswer::Print;
+    const struct
+    {
+        const char *what;
+        bool waitUntilKnown; // picked once the server is known as silent
+    } cases[] = {{"picked once known", true}, {"picked at once", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        real->ClearQuestions();
+        std::unique_ptr<TStoppedServer> stopped;
+        bool known = true;
+        bool pickedWhileStopped = false;
+        bool answering = false; // the window, after the queue was picked
+        InPreview([&](TGridPreview &preview) {
+            Print(preview, [&](QPrintDialog &dialog) {
+                stopped = std::make_unique<TStoppedServer>(cups);
+                if (c.waitUntilKnown)
+                    known = WaitFor([] { return PrintServer::Silent(); }, 20000);
+                RealPrintDialog::ChooseQueue(dialog, second);
+                pickedWhileStopped = stopped->StillStopped();
+                const int before = stopped->Ticks();
+                answering = WaitFor([&] { return stopped->Ticks() > before; }, 5000);
+                return TAnswer::Print;
+            });
         });
-    });
-    EXPECT_TRUE(known);
-    EXPECT_TRUE(answering);
-    ASSERT_EQ(real->MessageTexts().size(), 1);
-    EXPECT_TRUE(real->MessageTexts().constFirst().contains(QStringLiteral("does not answer")))
-            << qPrintable(real->MessageTexts().constFirst());
-    stopped.reset();
-    EXPECT_TRUE(cups.Jobs().isEmpty());
-    EXPECT_TRUE(cups.Jobs(second).isEmpty());
+        EXPECT_TRUE(known);
+        EXPECT_TRUE(pickedWhileStopped);
+        EXPECT_TRUE(answering);
+        ASSERT_EQ(real->MessageTexts().size(), 1);
+        EXPECT_TRUE(real->MessageTexts().constFirst().contains(QStringLiteral("does not answer")))
+                << qPrintable(real->MessageTexts().constFirst());
+        stopped.reset();
+        EXPECT_TRUE(cups.Jobs().isEmpty());
+        EXPECT_TRUE(cups.Jobs(second).isEmpty());
+        ASSERT_TRUE(WaitFor([] { return !PrintServer::Silent(); }, 30000));
+    }
 }
 
 } // namespace

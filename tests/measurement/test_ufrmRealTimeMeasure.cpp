@@ -882,6 +882,44 @@ TEST_F(LivePrintGraphSilentServerTest, ChartsGoToPdfFilesAndTheUserIsToldOnce)
     EXPECT_TRUE(PrintSetup::HasPrinter());
 }
 
+// The print server stops answering right after the first chart has gone to
+// its queue, in the pause before the second: the second chart waits for it
+// no longer than the answer limit. The user is told once, the second and
+// third charts go through the print dialog into PDF files while the server
+// is still stopped, and the queue never gets them.
+TEST_F(LivePrintGraphSilentServerTest, ServerThatStopsBetweenTwoChartsIsNotWaitedFor)
+{
+    ASSERT_TRUE(FCups.Error().isEmpty()) << qPrintable(FCups.Error());
+    ASSERT_TRUE(PrintSetup::HasPrinter());
+    const QStringList files = {FilePath(QStringLiteral("v.pdf")), FilePath(QStringLiteral("f.pdf"))};
+    for (const QString &file : files)
+        FDialogs->AnswerPrintToFile(file);
+    std::unique_ptr<TStoppedServer> stopped;
+    ChartPrinting::SetWaitHandler([&](int) {
+        if (!stopped)
+            stopped = std::make_unique<TStoppedServer>(FCups);
+    });
+    W->actPrintChart->trigger();
+    ASSERT_TRUE(stopped);
+    EXPECT_TRUE(stopped->StillStopped());
+    EXPECT_GT(stopped->Ticks(), 0);
+    stopped.reset();
+
+    ASSERT_EQ(FDialogs->MessageTexts().size(), 1);
+    EXPECT_TRUE(FDialogs->MessageTexts().constFirst().contains(QStringLiteral("does not answer")))
+            << qPrintable(FDialogs->MessageTexts().constFirst());
+    QList<TScriptedDialogProvider::TKind> asked;
+    for (const TScriptedDialogProvider::TQuestion &question : FDialogs->Questions())
+        asked.append(question.kind);
+    EXPECT_EQ(asked, (QList<TScriptedDialogProvider::TKind>{TScriptedDialogProvider::TKind::MessageBox,
+                                                            TScriptedDialogProvider::TKind::PrintDialog,
+                                                            TScriptedDialogProvider::TKind::PrintDialog}));
+    for (const QString &file : files)
+        ExpectOneLandscapePage(file);
+    ASSERT_TRUE(FCups.WaitForFinishedJobs(1));
+    EXPECT_EQ(FCups.Jobs().size(), 1);
+}
+
 // With a printer each chart is printed at once, with a pause after the first
 // and the second. Here the set-up's printer is a PDF file, moved aside at each
 // pause so that every job leaves a file of its own.

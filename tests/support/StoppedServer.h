@@ -15,15 +15,19 @@
 // timer of the user-interface thread counts its ticks: a window that waits on
 // the server counts none. A thread of its own lets the scheduler go on after
 // a while, so that a window frozen by it comes back and the test fails rather
-// than hangs. The print server is given up as silent after a short wait.
+// than hangs. The print server is given up as silent after a shorter wait
+// than a user's, but one that the program's question to the server ends
+// itself, as a user's does.
 class TStoppedServer
 {
 public:
+    static constexpr std::chrono::milliseconds kAnswerLimit{1000};
+
     explicit TStoppedServer(const TPrivateCups &cups,
                             std::chrono::milliseconds resumeAfter = std::chrono::seconds(30))
         : FCups(cups), FOldLimit(PrintServer::AnswerLimit())
     {
-        PrintServer::SetAnswerLimit(std::chrono::milliseconds(400));
+        PrintServer::SetAnswerLimit(kAnswerLimit);
         QObject::connect(&FTimer, &QTimer::timeout, [this] {
             if (FStopped)
                 ++FTicks;
@@ -60,6 +64,10 @@ public:
 
     // How often the timer ticked while the scheduler was stopped.
     int Ticks() const { return FTicks; }
+
+    // True until the scheduler goes on: what was done so far did not wait
+    // for it.
+    bool StillStopped() const { return FStopped; }
 
 private:
     void ResumeLocked()

@@ -1,4 +1,5 @@
 #include "EventLoop.h"
+#include "FailingServer.h"
 #include "PrintServer.h"
 #include "PrintSetup.h"
 #include "PrintSetupDialog.h"
@@ -14,6 +15,7 @@
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -31,6 +33,48 @@ private:
     std::unique_ptr<IDialogProvider> FInteractive = DialogProvider::CreateDefault();
 };
 
+// The queues Print setup offers, cancelling it.
+QStringList QueuesOffered()
+{
+    QStringList queues;
+    const auto whenOpen = WhenModal<TPrintSetupDialog>([&](TPrintSetupDialog &dialog) {
+        for (int i = 0; i < dialog.cbPrinter->count(); ++i) {
+            if (!dialog.cbPrinter->itemData(i).toString().isEmpty())
+                queues.append(dialog.cbPrinter->itemData(i).toString());
+        }
+        dialog.reject();
+    });
+    EXPECT_FALSE(PrintSetup::Edit(nullptr, QStringLiteral("Print setup")));
+    return queues;
+}
+
+// The program's own set-up dialog and scripted message boxes, for a test,
+// on a set-up made anew.
+class TSetUpDialogs
+{
+public:
+    TSetUpDialogs()
+    {
+        PrintSetup::Reset();
+        auto dialogs = std::make_unique<TRealSetupDialog>();
+        FDialogs = dialogs.get();
+        FPrevious = DialogProvider::Install(std::move(dialogs));
+    }
+    ~TSetUpDialogs()
+    {
+        DialogProvider::Install(std::move(FPrevious));
+        PrintSetup::Reset();
+    }
+    TSetUpDialogs(const TSetUpDialogs &) = delete;
+    TSetUpDialogs &operator=(const TSetUpDialogs &) = delete;
+
+    TRealSetupDialog *operator->() const { return FDialogs; }
+
+private:
+    TRealSetupDialog *FDialogs = nullptr; // the provider installed
+    std::unique_ptr<IDialogProvider> FPrevious;
+};
+
 // A print server that stops answering, against the tests' own scheduler.
 class SilentPrintServer : public ::testing::Test
 {
@@ -38,21 +82,6 @@ protected:
     void SetUp() override { ASSERT_TRUE(cups.Error().isEmpty()) << qPrintable(cups.Error()); }
 
     static QString Socket() { return QString::fromLocal8Bit(qgetenv("CUPS_SERVER")); }
-
-    // The queues Print setup offers, cancelling it.
-    static QStringList QueuesOffered()
-    {
-        QStringList queues;
-        const auto whenOpen = WhenModal<TPrintSetupDialog>([&](TPrintSetupDialog &dialog) {
-            for (int i = 0; i < dialog.cbPrinter->count(); ++i) {
-                if (!dialog.cbPrinter->itemData(i).toString().isEmpty())
-                    queues.append(dialog.cbPrinter->itemData(i).toString());
-            }
-            dialog.reject();
-        });
-        EXPECT_FALSE(PrintSetup::Edit(nullptr, QStringLiteral("Print setup")));
-        return queues;
-    }
 
     static bool AnswersAgain()
     {
@@ -67,14 +96,7 @@ protected:
 // left as it was. Once the server answers again its queues are offered again.
 TEST_F(SilentPrintServer, PrintSetupWaitsWithTheWindowsWorkingThenOffersThePdfFileAndTellsWhy)
 {
-    PrintSetup::Reset();
-    auto *dialogs = new TRealSetupDialog;
-    std::unique_ptr<IDialogProvider> previous =
-            DialogProvider::Install(std::unique_ptr<IDialogProvider>(dialogs));
-    const auto restore = qScopeGuard([&previous] {
-        DialogProvider::Install(std::move(previous));
-        PrintSetup::Reset();
-    });
+    const TSetUpDialogs dialogs;
     ASSERT_EQ(PrintSetup::Printer().printerName(), TPrivateCups::Queue());
 
     QStringList offered;
@@ -96,6 +118,38 @@ TEST_F(SilentPrintServer, PrintSetupWaitsWithTheWindowsWorkingThenOffersThePdfFi
     ASSERT_TRUE(AnswersAgain());
     EXPECT_EQ(QueuesOffered(), QStringList{TPrivateCups::Queue()});
     EXPECT_EQ(dialogs->MessageTexts().size(), 1);
+}
+
+// A server that stops answering while Print setup is open: picking another
+// of its queues at once waits for it no longer than the answer limit, not
+// until it answers again. Choosing that queue then tells the user that the
+// server does not answer, and the set-up stays on its queue.
+TEST_F(SilentPrintServer, PrintSetupDoesNotWaitForAServerThatStopsWhileItIsOpen)
+{
+    const QString second = QStringLiteral("Second");
+    ASSERT_EQ(cups.AddQueue(second), QString());
+    const TSetUpDialogs dialogs;
+    ASSERT_EQ(PrintSetup::Printer().printerName(), TPrivateCups::Queue());
+
+    std::unique_ptr<TStoppedServer> stopped;
+    bool pickedWhileStopped = false;
+    bool toldWhileStopped = false;
+    const auto whenOpen = WhenModal<TPrintSetupDialog>([&](TPrintSetupDialog &dialog) {
+        stopped = std::make_unique<TStoppedServer>(cups);
+        dialog.cbPrinter->setCurrentIndex(dialog.cbPrinter->findData(second));
+        pickedWhileStopped = stopped->StillStopped();
+        dialog.accept();
+        toldWhileStopped = stopped->StillStopped() && dialogs->MessageTexts().size() == 1;
+        dialog.reject();
+    });
+    EXPECT_FALSE(PrintSetup::Edit(nullptr, QStringLiteral("Print setup")));
+    EXPECT_TRUE(pickedWhileStopped);
+    EXPECT_TRUE(toldWhileStopped);
+    ASSERT_EQ(dialogs->MessageTexts().size(), 1);
+    EXPECT_TRUE(dialogs->MessageTexts().constFirst().contains(QStringLiteral("does not answer")))
+            << qPrintable(dialogs->MessageTexts().constFirst());
+    stopped.reset();
+    EXPECT_EQ(PrintSetup::Printer().printerName(), TPrivateCups::Queue());
 }
 
 // A server known to be silent is not waited for again: the next question
@@ -179,6 +233,60 @@ TEST_F(SilentPrintServer, PrinterMadeOfflineAsksNoServer)
         EXPECT_EQ(QPrinter(QPrinter::HighResolution).outputFormat(), QPrinter::PdfFormat);
     }
     EXPECT_EQ(QPrinter(QPrinter::HighResolution).printerName(), TPrivateCups::Queue());
+}
+
+// libcups pointed at another print server for as long as it lives.
+class TServerNamed
+{
+public:
+    explicit TServerNamed(const QByteArray &server) : FOld(qgetenv("CUPS_SERVER"))
+    {
+        qputenv("CUPS_SERVER", server);
+        cupsSetServer(nullptr);
+    }
+    ~TServerNamed()
+    {
+        if (FOld.isNull())
+            qunsetenv("CUPS_SERVER");
+        else
+            qputenv("CUPS_SERVER", FOld);
+        cupsSetServer(nullptr);
+    }
+    TServerNamed(const TServerNamed &) = delete;
+    TServerNamed &operator=(const TServerNamed &) = delete;
+
+private:
+    QByteArray FOld;
+};
+
+// A print server that cannot be reached, whose connection fails only after
+// a while (as one to a host out of reach gives "No route to host" after some
+// seconds), is silent like one that does not answer: the user who waited is
+// told why, naming it, and libcups on this thread finds no server from then
+// on, so Print setup offers the PDF file without waiting for the server.
+// Here the server breaks the first connection after a moment and holds every
+// later one without a word.
+TEST(UnreachablePrintServer, IsToldWithTheSystemsReasonAndNotWaitedFor)
+{
+    const TFailingServer server(std::chrono::milliseconds(300));
+    ASSERT_NE(server.Port(), 0);
+    const TServerNamed named(server.Address());
+    const std::chrono::milliseconds oldLimit = PrintServer::AnswerLimit();
+    PrintServer::SetAnswerLimit(std::chrono::seconds(2));
+    const auto restoreLimit = qScopeGuard([oldLimit] { PrintServer::SetAnswerLimit(oldLimit); });
+    const TSetUpDialogs dialogs;
+
+    EXPECT_EQ(QueuesOffered(), QStringList());
+    EXPECT_FALSE(server.Released());
+    ASSERT_EQ(dialogs->MessageTexts().size(), 1);
+    const QString told = dialogs->MessageTexts().constFirst();
+    EXPECT_TRUE(told.contains(QStringLiteral("cannot be reached"))) << qPrintable(told);
+    EXPECT_TRUE(told.contains(QString::fromLatin1(server.Address()))) << qPrintable(told);
+    EXPECT_TRUE(told.contains(QString::fromLocal8Bit(std::strerror(ECONNRESET)))) << qPrintable(told);
+
+    EXPECT_EQ(QPrinterInfo::availablePrinterNames(), QStringList());
+    EXPECT_EQ(QPrinter().outputFormat(), QPrinter::PdfFormat);
+    EXPECT_FALSE(server.Released());
 }
 
 } // namespace

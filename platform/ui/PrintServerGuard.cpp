@@ -1,0 +1,192 @@
+#include "PrintServerGuard.h"
+
+#include "PrintServer.h"
+#include "PrintServerWatch.h"
+#include "ThreadWaits.h"
+#include "WorkerThreads.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include <arpa/inet.h>
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+// How often the user-interface thread is looked at while it does not wait
+// on the server,
+constexpr std::chrono::milliseconds kLookInterval{50};
+// while it waits on a server that may answer yet,
+constexpr std::chrono::milliseconds kWaitingInterval{10};
+// and while it waits on a server known as silent: libcups tries again after
+// a cut, and each try is cut this soon.
+constexpr std::chrono::milliseconds kCutInterval{2};
+// A server that answers while the window waits on it is asked again this
+// often, so that one that stops in the middle of a long wait is found out.
+constexpr std::chrono::milliseconds kAskAgain{1000};
+constexpr int kNameServicePort = 53;
+
+bool IsAddress(QByteArray host)
+{
+    if (host.startsWith('[') && host.endsWith(']'))
+        host = host.mid(1, host.size() - 2);
+    unsigned char address[sizeof(in6_addr)];
+    return ::inet_pton(AF_INET, host.constData(), address) == 1 ||
+           ::inet_pton(AF_INET6, host.constData(), address) == 1;
+}
+
+// Whether a wait on that peer is a wait on the server.
+bool OfServer(const ThreadWaits::TPeer &peer, const TServerAddress &server)
+{
+    if (server.Local())
+        return peer.Path == server.Host;
+    if (!peer.Path.isEmpty())
+        return false;
+    // libcups looks a host name up before it connects.
+    return peer.Port == server.Port || (peer.Port == kNameServicePort && !IsAddress(server.Host));
+}
+
+class TGuard
+{
+public:
+    void Enter(pid_t thread)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            FThread = thread;
+            ++FScopes;
+        }
+        FChanged.notify_all();
+    }
+
+    void Leave()
+    {
+        const std::lock_guard<std::mutex> lock(FMutex);
+        --FScopes;
+    }
+
+    void Stop()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            FStopped = true;
+        }
+        FChanged.notify_all();
+    }
+
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(FMutex);
+        while (!FStopped) {
+            if (FScopes == 0) {
+                FChanged.wait(lock, [this] { return FStopped || FScopes > 0; });
+                continue;
+            }
+            const pid_t thread = FThread;
+            lock.unlock();
+            const std::chrono::milliseconds next = Look(thread);
+            lock.lock();
+            FChanged.wait_for(lock, next, [this] { return FStopped; });
+        }
+    }
+
+private:
+    // One look at the user-interface thread; how soon to look again.
+    std::chrono::milliseconds Look(pid_t thread)
+    {
+        TKnownServer &known = KnownServer();
+        const TServerAddress server = known.Server();
+        std::vector<std::pair<int, ThreadWaits::TPeer>> waits;
+        if (!server.Host.isEmpty()) {
+            for (const int fd : ThreadWaits::WaitedOn(thread)) {
+                const std::optional<ThreadWaits::TPeer> peer = ThreadWaits::PeerOf(fd);
+                if (peer && OfServer(*peer, server))
+                    waits.emplace_back(fd, *peer);
+            }
+        }
+        known.Update();
+        if (!known.Silent())
+            FPointedAway = false;
+        if (waits.empty())
+            return kLookInterval;
+        if (known.Silent()) {
+            for (const auto &[fd, peer] : waits)
+                ThreadWaits::Cut(fd, peer);
+            PointAway();
+            return kCutInterval;
+        }
+        // Nobody may be asking it: a watch that was answered has ended.
+        const TClock::time_point now = TClock::now();
+        const std::shared_ptr<TPrintServerWatch> watch = known.Watch();
+        if ((!watch || watch->Ended()) && now - FLastAsked >= kAskAgain) {
+            FLastAsked = now;
+            known.Ask();
+        }
+        return kWaitingInterval;
+    }
+
+    // Tells the user-interface thread, once, to point libcups away from the
+    // silent server, as soon as it runs its events again.
+    void PointAway()
+    {
+        if (std::exchange(FPointedAway, true))
+            return;
+        if (QCoreApplication *application = QCoreApplication::instance())
+            QMetaObject::invokeMethod(application, [] { PrintServer::Silent(); }, Qt::QueuedConnection);
+    }
+
+    std::mutex FMutex;
+    std::condition_variable FChanged;
+    int FScopes = 0;
+    pid_t FThread = 0;
+    bool FStopped = false;
+    // Of the guard's own thread.
+    TClock::time_point FLastAsked;
+    bool FPointedAway = false;
+};
+
+TWorkerThreads<TGuard> &Threads()
+{
+    static TWorkerThreads<TGuard> threads(&PrintServerGuard::StopAll);
+    return threads;
+}
+
+std::shared_ptr<TGuard> &Current()
+{
+    static std::shared_ptr<TGuard> guard;
+    return guard;
+}
+
+} // namespace
+
+namespace PrintServerGuard {
+
+TScope::TScope()
+{
+    std::shared_ptr<TGuard> &guard = Current();
+    if (!guard) {
+        guard = std::make_shared<TGuard>();
+        Threads().Start(guard);
+    }
+    guard->Enter(ThreadWaits::CurrentThread());
+}
+
+TScope::~TScope()
+{
+    if (const std::shared_ptr<TGuard> &guard = Current())
+        guard->Leave();
+}
+
+void StopAll()
+{
+    Current().reset();
+    Threads().StopAll();
+}
+
+} // namespace PrintServerGuard

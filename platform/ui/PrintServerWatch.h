@@ -1,0 +1,135 @@
+#pragma once
+
+#include "ServerQuestion.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+// Where libcups finds the print server: a local socket's path, or a host and
+// port.
+struct TServerAddress
+{
+    QByteArray Host;
+    int Port = 0;
+
+    bool operator==(const TServerAddress &other) const { return Host == other.Host && Port == other.Port; }
+    bool operator!=(const TServerAddress &other) const { return !(*this == other); }
+
+    bool Local() const { return Host.startsWith('/'); }
+    // As the user knows it: the socket's path, or the host with the port
+    // where it is not IPP's own.
+    QString Name() const;
+};
+
+// Asks one print server again and again, on a thread of its own, until it
+// answers: each try waits up to the answer limit, and a try that gets no
+// answer that long, or whose connection fails, finds the server silent. A
+// server with nothing listening (no socket, a refused connection) is asked
+// once: it makes nobody wait, and the next printing command asks again.
+class TPrintServerWatch
+{
+public:
+    using TFinding = TServerQuestion::TFinding;
+
+    TPrintServerWatch(TServerAddress server, std::chrono::milliseconds limit);
+    TPrintServerWatch(const TPrintServerWatch &) = delete;
+    TPrintServerWatch &operator=(const TPrintServerWatch &) = delete;
+
+    // What the first try found; none while it runs.
+    std::optional<TFinding> First() const;
+    // Waits up to `wait` for the first try; what it found.
+    std::optional<TFinding> WaitFirst(std::chrono::milliseconds wait) const;
+    // How long the first try took.
+    std::chrono::milliseconds FirstTook() const;
+
+    // True once a try has been answered; the watch has then ended.
+    bool Answered() const;
+    // True when a try found the server silent and none has been answered
+    // since.
+    bool Silent() const;
+    // True when no more tries come: answered, or nothing listens there.
+    bool Ended() const;
+
+    const TServerAddress &Server() const { return FServer; }
+
+    // Ends the watch: at once, unless a try is looking a host name up.
+    void Stop();
+    void Run();
+
+private:
+    const TServerAddress FServer;
+    const std::chrono::milliseconds FLimit;
+    TServerQuestion FQuestion;
+
+    mutable std::mutex FMutex;
+    mutable std::condition_variable FChanged;
+    std::optional<TFinding> FFirst;
+    std::chrono::milliseconds FFirstTook{0};
+    bool FAnswered = false;
+    bool FEnded = false;
+    bool FStopped = false;
+};
+
+// What the process knows of its print server, for the user-interface thread
+// and for the thread that guards its calls alike: which server libcups uses,
+// the watch asking it, and whether it is known as silent. Thread-safe.
+class TKnownServer
+{
+public:
+    using TFinding = TServerQuestion::TFinding;
+
+    TServerAddress Server() const;
+    // The server libcups would use now; what was known of another one is
+    // forgotten.
+    void SetServer(const TServerAddress &server);
+
+    // Takes in what the watch has found meanwhile.
+    void Update();
+
+    bool Silent() const;
+    bool Answered() const;
+    // What the try that found the server silent found.
+    TFinding Why() const;
+    // Silent because nothing listens there, found at once: nobody waited,
+    // and a machine without a print server has nothing to be told.
+    bool Quiet() const;
+    // Known as silent and asked in the background: not to be waited for
+    // again until it answers.
+    bool SilentAndWatched() const;
+
+    // The watch asking the server, started unless one is asking already.
+    std::shared_ptr<TPrintServerWatch> Ask();
+    // The watch asking the server, if any.
+    std::shared_ptr<TPrintServerWatch> Watch() const;
+    // A watch held up past the answer limit (in a host name's lookup) finds
+    // the server silent: it stays so until the watch is answered.
+    void MarkSilent(const std::shared_ptr<TPrintServerWatch> &watch);
+
+    std::chrono::milliseconds Limit() const;
+    void SetLimit(std::chrono::milliseconds limit);
+
+    // Stops asking and forgets what is known; waits for the watches' threads
+    // for a moment only.
+    void StopAll();
+
+private:
+    void ForgetLocked();
+
+    mutable std::mutex FMutex;
+    TServerAddress FServer;
+    std::shared_ptr<TPrintServerWatch> FWatch;
+    bool FSilent = false;
+    bool FAnswered = false;
+    TFinding FWhy;
+    bool FQuiet = false;
+    std::chrono::milliseconds FLimit{5000};
+};
+
+// The process's one known print server.
+TKnownServer &KnownServer();
