@@ -4,6 +4,7 @@
 #include "ChartPrinting.h"
 #include "DialogProvider.h"
 #include "Exception.h"
+#include "JobPages.h"
 #include "PrintServer.h"
 #include "PrintSetup.h"
 #include "uPublic.h"
@@ -26,7 +27,10 @@ void PrintCharts(std::initializer_list<TChart *> charts)
             first = false;
             chart->SetPrintProportional(false);
             chart->SetPrintMargins(QMargins(5, 4, 4, 5));
-            chart->Print(QPageLayout::Landscape);
+            // A choice that leaves the chart's page out skips that chart
+            // alone, as Cancel does, and is told.
+            if (chart->Print(QPageLayout::Landscape) == TChart::TPrintResult::NoPageChosen)
+                TPublicHelper::MessageBox(TJobPages::NoPageChosen(), MessageBoxFlags::MB_ICONSTOP);
         }
     } catch (const Exception &error) {
         TPublicHelper::MessageBox(error.Message(), MessageBoxFlags::MB_ICONSTOP);

@@ -267,13 +267,13 @@ void TChart::paintEvent(QPaintEvent *event)
     qDrawShadePanel(&painter, rect(), palette(), true, 1);
 }
 
-void TChart::Print(QPageLayout::Orientation orientation)
+TChart::TPrintResult TChart::Print(QPageLayout::Orientation orientation)
 {
     const QString title = Title().simplified();
     // Whether the set-up's queue can be had, before any printer is made.
     const PrintServer::TCommand command;
     if (PrintServer::Ask(window(), PrintSetup::Need()) == PrintServer::TAnswer::Cancelled)
-        return;
+        return TPrintResult::Cancelled;
     std::unique_ptr<QPrinter> printer = ChartPrinting::CreatePrinter(orientation);
     printer->setDocName(title);
     if (!ChartPrinting::PrinterAvailable()) {
@@ -282,7 +282,7 @@ void TChart::Print(QPageLayout::Orientation orientation)
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(ChartPrinting::ProposedFileName(title));
         if (!DialogProvider::Current().PrintDialog(window(), *printer, 1, title))
-            return;
+            return TPrintResult::Cancelled;
     }
 
     const QRect sheet = printer->pageLayout().fullRectPixels(printer->resolution());
@@ -302,7 +302,7 @@ void TChart::Print(QPageLayout::Orientation orientation)
     // odd or even pages and copies choose its sheets as they do a grid's.
     const TJobPages pages(*printer, 1);
     if (pages.Count() == 0)
-        throw Exception(TJobPages::NoPageChosen());
+        return TPrintResult::NoPageChosen;
 
     // A hidden chart may not have applied its axis rules to the newest points.
     BeforeReplot();
@@ -335,4 +335,5 @@ void TChart::Print(QPageLayout::Orientation orientation)
             window(), title);
     if (!outcome.Error.isEmpty())
         throw Exception(outcome.Error);
+    return outcome.Printed ? TPrintResult::Printed : TPrintResult::Cancelled;
 }

@@ -107,14 +107,17 @@ public:
     void SetPrintProportional(bool value) { FPrintProportional = value; }
     const QMargins &PrintMargins() const { return FPrintMargins; }
     void SetPrintMargins(const QMargins &percent) { FPrintMargins = percent; }
+    // What became of a print.
+    enum class TPrintResult { Printed, Cancelled, NoPageChosen };
     // Prints the chart now as one job of one page, in that orientation, every
     // point drawn: straight to the set-up's printer when one is available,
     // else through the print dialog, whose Cancel prints nothing and whose
     // choice of pages and copies applies to that page. The print server is
     // asked first (PrintServer), the windows working; a user who gives up
-    // waiting prints nothing. Throws Exception with the reason when the job
-    // fails or the choice leaves the page out.
-    void Print(QPageLayout::Orientation orientation);
+    // waiting prints nothing. A choice that leaves the page out prints
+    // nothing either, for the caller to tell (TJobPages::NoPageChosen).
+    // Throws Exception with the reason when the job fails.
+    TPrintResult Print(QPageLayout::Orientation orientation);
 
     // Schedules a repaint after a change of data or ranges.
     void Changed();

@@ -1,5 +1,6 @@
 #include "DialogProvider.h"
 
+#include "PrintDialogPages.h"
 #include "PrintDialogPaper.h"
 #include "PrintServer.h"
 #include "PrintSetupDialog.h"
@@ -8,9 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QPageRanges>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -148,16 +147,9 @@ public:
         PrinterSettings::SetDestination(choice, printer);
         if (!title.isEmpty())
             dialog.setWindowTitle(title);
-        dialog.setMinMax(1, qMax(1, pages));
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, pages > 1);
-        // Qt 6.4's dialog refuses the pages typed under "Pages:" unless its
-        // printer has a page range already: it looks at the printer before it
-        // writes the typed pages into it.
-        if (auto *typed = dialog.findChild<QLineEdit *>(QStringLiteral("pagesLineEdit"))) {
-            QObject::connect(typed, &QLineEdit::textChanged, &dialog, [&choice](const QString &text) {
-                choice.setPageRanges(QPageRanges::fromString(text));
-            });
-        }
+        // It opens on the pages chosen before only as far as it can show
+        // them.
+        TPrintDialogPages pageChoice(dialog, choice, pages);
         // The pages were laid out on the printer's paper: what the user did
         // not change there is what the job is printed on.
         TPrintDialogPaper paper(dialog, choice, printer.pageLayout());

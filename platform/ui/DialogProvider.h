@@ -56,11 +56,12 @@ public:
     virtual bool PrinterSetup(QWidget *parent, QPrinter &printer, const QString &title) = 0;
     // The print dialog before a job of that many pages: printer or PDF file,
     // page range, copies, order. It opens on the printer's own destination
-    // (its queue, or its PDF file). True when the user chose to print (the
-    // printer then carries the choice; the paper and orientation it held
-    // stay unless the user chose others, also on another destination, whose
-    // margins may be wider); when false the printer is as it was. An empty
-    // title keeps the dialog's own.
+    // (its queue, or its PDF file), and on its page range where that holds
+    // pages of the document, else on all pages. True when the user chose to
+    // print (the printer then carries the choice; the paper and orientation
+    // it held stay unless the user chose others, also on another
+    // destination, whose margins may be wider); when false the printer is as
+    // it was. An empty title keeps the dialog's own.
     virtual bool PrintDialog(QWidget *parent, QPrinter &printer, int pages, const QString &title) = 0;
 };
 

@@ -42,11 +42,13 @@ bool TScriptedDialogProvider::PrinterSetup(QWidget *, QPrinter &, const QString 
 bool TScriptedDialogProvider::PrintDialog(QWidget *, QPrinter &printer, int pages, const QString &title)
 {
     FQuestions.append(TQuestion{TKind::PrintDialog, {}, title, pages, {}});
-    const QString answer = FPrintAnswers.isEmpty() ? QString() : FPrintAnswers.dequeue();
-    if (answer.isEmpty())
+    const TPrintAnswer answer = FPrintAnswers.isEmpty() ? TPrintAnswer() : FPrintAnswers.dequeue();
+    if (answer.pdfFile.isEmpty())
         return false;
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(answer);
+    printer.setOutputFileName(answer.pdfFile);
+    if (answer.choose)
+        answer.choose(printer);
     return true;
 }
 

@@ -37,7 +37,12 @@ public:
     void AnswerFile(const QString &fileName) { FFileAnswers.enqueue(fileName); }
     void AnswerPrinterSetup(bool accept) { FPrinterAnswers.enqueue(accept); }
     // The print dialog prints into that PDF file; an empty text cancels it.
-    void AnswerPrintToFile(const QString &pdfFile) { FPrintAnswers.enqueue(pdfFile); }
+    // `choose` makes the user's other choices (pages, copies) on the printer
+    // of a dialog that prints.
+    void AnswerPrintToFile(const QString &pdfFile, std::function<void(QPrinter &)> choose = nullptr)
+    {
+        FPrintAnswers.enqueue({pdfFile, std::move(choose)});
+    }
 
     const QList<TQuestion> &Questions() const { return FQuestions; }
     const TQuestion &LastQuestion() const { return FQuestions.constLast(); }
@@ -64,7 +69,13 @@ private:
     QQueue<TMessageAnswer> FMessageAnswers;
     QQueue<QString> FFileAnswers;
     QQueue<bool> FPrinterAnswers;
-    QQueue<QString> FPrintAnswers;
+    struct TPrintAnswer
+    {
+        QString pdfFile;
+        std::function<void(QPrinter &)> choose;
+    };
+
+    QQueue<TPrintAnswer> FPrintAnswers;
 };
 
 // Installs a scripted provider for the life of a test and puts the previous

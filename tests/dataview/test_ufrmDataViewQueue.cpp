@@ -1,5 +1,6 @@
 #include "DataViewTest.h"
 #include "EventLoop.h"
+#include "FooterPages.h"
 #include "GridPreview.h"
 #include "PdfFile.h"
 #include "PdfInfo.h"
@@ -250,23 +251,6 @@ TEST_F(QueuePrinting, CancelledGridJobSendsTheQueueNothing)
     EXPECT_FALSE(QFileInfo::exists(cups.OutputFile()));
     EXPECT_EQ(cups.ProgramTemporaryFiles(), QStringList());
     EXPECT_TRUE(real->Questions().isEmpty());
-}
-
-// The page numbers of a PDF file's pages as the grid's footer prints them
-// ("3 / 6"), in the order of the file.
-QList<int> FooterPages(const QString &pdfFile, int pages)
-{
-    QList<int> numbers;
-    const int sheets = TPdfFile(pdfFile).PageCount();
-    if (sheets == 0)
-        return numbers;
-    const QRegularExpression footer(QStringLiteral("\\b(\\d+)\\s+/\\s+%1\\b").arg(pages));
-    for (const QString &page : PdfText(pdfFile, 1, sheets).split(u'\f')) {
-        const QRegularExpressionMatch match = footer.match(page);
-        if (match.hasMatch())
-            numbers.append(match.captured(1).toInt());
-    }
-    return numbers;
 }
 
 // A PDF file's first page is A5 in landscape, as Qt writes it.

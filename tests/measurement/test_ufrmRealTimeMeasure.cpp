@@ -14,8 +14,10 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QPageRanges>
 #include <QPageSize>
 #include <QPointer>
 #include <QPrinter>
@@ -785,18 +787,58 @@ TEST_F(LivePrintGraphTest, WithoutAPrinterEachChartGoesToThePdfFileChosenInThePr
     EXPECT_EQ(W->Chart3->PrintMargins(), QMargins(5, 4, 4, 5));
 }
 
-TEST_F(LivePrintGraphTest, CancelledPrintDialogSkipsThatChartOnly)
+// Cancel in a chart's print dialog skips that chart alone, and so does a
+// choice of pages that leaves out its one page, which the user is told: the
+// charts after it still get their print dialog and are printed.
+TEST_F(LivePrintGraphTest, CancelOrNoPageChosenSkipsThatChartOnly)
 {
     ChartPrinting::SetAvailability([] { return false; });
-    FDialogs->AnswerPrintToFile(FilePath(QStringLiteral("t.pdf")));
-    FDialogs->AnswerPrintToFile(QString());
-    FDialogs->AnswerPrintToFile(FilePath(QStringLiteral("f.pdf")));
-    W->actPrintChart->trigger();
+    const QString told =
+            QStringLiteral("No page of the document is among the pages chosen; nothing was printed.");
+    const auto page2 = [](QPrinter &printer) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setPageRanges(QPageRanges::fromString(QStringLiteral("2")));
+    };
+    const QStringList files = {FilePath(QStringLiteral("t.pdf")), FilePath(QStringLiteral("v.pdf")),
+                               FilePath(QStringLiteral("f.pdf"))};
+    const struct
+    {
+        const char *what;
+        int skipped; // the chart, from 0
+        bool cancelled; // else its pages leave out its page
+    } cases[] = {{"second chart cancelled", 1, true}, {"no page of the first chart chosen", 0, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        FDialogs->ClearQuestions();
+        for (int chart = 0; chart < files.size(); ++chart) {
+            if (chart != c.skipped)
+                FDialogs->AnswerPrintToFile(files[chart]);
+            else if (c.cancelled)
+                FDialogs->AnswerPrintToFile(QString());
+            else
+                FDialogs->AnswerPrintToFile(files[chart], page2);
+        }
+        W->actPrintChart->trigger();
 
-    EXPECT_EQ(FDialogs->Questions().size(), 3);
-    ExpectOneLandscapePage(FilePath(QStringLiteral("t.pdf")));
-    ExpectOneLandscapePage(FilePath(QStringLiteral("f.pdf")));
-    EXPECT_EQ(QDir(FDir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 2);
+        QList<TScriptedDialogProvider::TKind> asked;
+        for (const TScriptedDialogProvider::TQuestion &question : FDialogs->Questions())
+            asked.append(question.kind);
+        QList<TScriptedDialogProvider::TKind> expected(files.size(),
+                                                       TScriptedDialogProvider::TKind::PrintDialog);
+        if (!c.cancelled) {
+            expected.insert(c.skipped + 1, TScriptedDialogProvider::TKind::MessageBox);
+            EXPECT_EQ(FDialogs->MessageTexts(), QStringList{told});
+            EXPECT_EQ(FDialogs->Questions()[c.skipped + 1].flags, MessageBoxFlags::MB_ICONSTOP);
+        }
+        EXPECT_EQ(asked, expected);
+        for (int chart = 0; chart < files.size(); ++chart) {
+            if (chart == c.skipped)
+                EXPECT_FALSE(QFileInfo::exists(files[chart])) << qPrintable(files[chart]);
+            else
+                ExpectOneLandscapePage(files[chart]);
+            QFile::remove(files[chart]);
+        }
+    }
 }
 
 TEST_F(LivePrintGraphTest, FailedJobShowsTheReasonAndPrintsNoMoreCharts)

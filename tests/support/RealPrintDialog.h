@@ -3,11 +3,13 @@
 #include "ScriptedDialogProvider.h"
 #include "WhenModal.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QSpinBox>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -91,6 +93,31 @@ inline void ChooseQueue(QPrintDialog &dialog, const QString &queue)
 inline QLineEdit *FileName(QPrintDialog &dialog)
 {
     return dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
+}
+
+// What the choice of pages shows: "all", "from 2 to 4", or the pages typed
+// under "Pages:" as "pages 2,8"; then the odd or even pages where chosen, as
+// ", Odd Pages".
+inline QString PageChoice(QPrintDialog &dialog)
+{
+    const auto checked = [&dialog](const char *name) {
+        return dialog.findChild<QAbstractButton *>(QLatin1String(name))->isChecked();
+    };
+    QString shown;
+    if (checked("printAll")) {
+        shown = QStringLiteral("all");
+    } else if (checked("printRange")) {
+        shown = QStringLiteral("from %1 to %2")
+                        .arg(dialog.findChild<QSpinBox *>(QStringLiteral("from"))->value())
+                        .arg(dialog.findChild<QSpinBox *>(QStringLiteral("to"))->value());
+    } else if (checked("pagesRadioButton")) {
+        shown = QStringLiteral("pages ") +
+                dialog.findChild<QLineEdit *>(QStringLiteral("pagesLineEdit"))->text();
+    }
+    const auto *pageSet = dialog.findChild<QComboBox *>(QStringLiteral("pageSetCombo"));
+    if (pageSet->currentIndex() != 0)
+        shown += QStringLiteral(", ") + pageSet->currentText();
+    return shown;
 }
 
 } // namespace RealPrintDialog

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -199,7 +200,7 @@ TEST_F(ChartPrint, WithoutAPrinterThePrintDialogOffersAPdfFileNamedAfterTheChart
 
 TEST_F(ChartPrint, CancelledPrintDialogPrintsNothing)
 {
-    FChart.Print(QPageLayout::Landscape);
+    EXPECT_EQ(FChart.Print(QPageLayout::Landscape), TChart::TPrintResult::Cancelled);
     EXPECT_EQ(FDialogs->Questions().size(), 1);
     EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_TRUE(FSeries->Graph()->adaptiveSampling());
@@ -221,12 +222,11 @@ TEST_F(ChartPrint, FailedJobTellsWhyAndLeavesNoFile)
 
 // The print dialog's page range and copies apply to the chart's one page as
 // they do to a grid's pages: copies the PDF file does not make itself are
-// pages of their own, and a choice that leaves out page 1 is told and writes
-// no file.
+// pages of their own, and a choice that leaves out page 1 writes no file and
+// says so, for the caller to tell the user, as it is not a failure.
 TEST_F(ChartPrint, PrintDialogChoosesThePageAndItsCopies)
 {
-    const QString told =
-            QStringLiteral("No page of the document is among the pages chosen; nothing was printed.");
+    using TPrintResult = TChart::TPrintResult;
     const auto pages = [](const char *ranges) {
         return [ranges](QPrinter &printer) {
             printer.setPrintRange(QPrinter::PageRange);
@@ -237,7 +237,7 @@ TEST_F(ChartPrint, PrintDialogChoosesThePageAndItsCopies)
     {
         const char *what;
         std::function<void(QPrinter &)> choose;
-        int sheets; // 0: nothing printed, the user told why
+        int sheets; // 0: nothing printed
     } cases[] = {
             {"pages 2-3", pages("2-3"), 0},
             {"page 1 of 1-3", pages("1-3"), 1},
@@ -248,17 +248,19 @@ TEST_F(ChartPrint, PrintDialogChoosesThePageAndItsCopies)
         SCOPED_TRACE(c.what);
         FDialogs->Choose = c.choose;
         FDialogs->AnswerPrintToFile(file);
+        std::optional<TPrintResult> result;
         QString error;
         try {
-            FChart.Print(QPageLayout::Landscape);
+            result = FChart.Print(QPageLayout::Landscape);
         } catch (const Exception &failure) {
             error = failure.Message();
         }
+        EXPECT_EQ(error, QString()) << qPrintable(error);
         if (c.sheets == 0) {
-            EXPECT_EQ(error, told) << qPrintable(error);
+            EXPECT_EQ(result, TPrintResult::NoPageChosen);
             EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         } else {
-            EXPECT_EQ(error, QString()) << qPrintable(error);
+            EXPECT_EQ(result, TPrintResult::Printed);
             EXPECT_EQ(TPdfFile(file).PageCount(), c.sheets);
             QFile::remove(file);
         }

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -151,8 +152,9 @@ TEST(ChartQueue, PrintDialogOfAPdfSetUpOpensOnTheChartsFile)
 }
 
 // Even pages of the chart's one page, chosen on a queue in its print
-// dialog: the user is told that none of the chart's pages was chosen, the
-// queue gets no job and no spool file is left.
+// dialog: the print says that none of the chart's pages was chosen, for
+// Print Graph to tell the user, without failing; the queue gets no job and
+// no spool file is left.
 TEST(ChartQueue, EvenPagesOfTheChartAreToldAndSendTheQueueNothing)
 {
     // Made before the scheduler, which sends the program's temporary files
@@ -182,15 +184,15 @@ TEST(ChartQueue, EvenPagesOfTheChartAreToldAndSendTheQueueNothing)
         dialog.findChild<QComboBox *>(QStringLiteral("pageSetCombo"))->setCurrentIndex(2);
         return RealPrintDialog::TAnswer::Print;
     });
+    std::optional<TChart::TPrintResult> result;
     QString error;
     try {
-        chart.Print(QPageLayout::Landscape);
+        result = chart.Print(QPageLayout::Landscape);
     } catch (const Exception &failure) {
         error = failure.Message();
     }
-    EXPECT_EQ(error,
-              QStringLiteral("No page of the document is among the pages chosen; nothing was printed."))
-            << qPrintable(error);
+    EXPECT_EQ(error, QString()) << qPrintable(error);
+    EXPECT_EQ(result, TChart::TPrintResult::NoPageChosen);
     EXPECT_TRUE(dialogs->MessageTexts().isEmpty());
     EXPECT_TRUE(cups.Jobs().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(cups.OutputFile()));

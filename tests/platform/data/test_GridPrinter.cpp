@@ -1,4 +1,5 @@
 #include "EventLoop.h"
+#include "FooterPages.h"
 #include "GridPreview.h"
 #include "GridPrinter.h"
 #include "PdfFile.h"
@@ -510,14 +511,29 @@ private:
 // told so, through the grid printer's error handler or else in a message
 // box, and nothing is written: an older PDF file of that name stays as it
 // was with nothing beside it, a queue gets no job and no spool file is left.
-// The preview stays open, and printing all pages from it then works.
+// The preview stays open, and its next print dialog opens on a choice that
+// it shows as it is: all pages where the pages chosen hold none of the
+// grid's, else the pages typed. The same choice again is told again, and
+// printing as the dialog opens prints what it shows, never a page the user
+// did not choose (Qt's dialog alone would show "7-9" of six pages as "from 6
+// to 6", and "2,8" as "from 2 to 6").
 TEST_F(PreviewPrinting, PageChoiceWithoutAPageOfTheGridIsToldAndWritesNothing)
 {
     const QString told =
             QStringLiteral("No page of the document is among the pages chosen; nothing was printed.");
-    const auto allPages = [](QPrintDialog &dialog) {
-        dialog.findChild<QAbstractButton *>(QStringLiteral("printAll"))->setChecked(true);
-        dialog.findChild<QComboBox *>(QStringLiteral("pageSetCombo"))->setCurrentIndex(0);
+    const auto typed = [](const QString &pages, int pageSet = 0) {
+        return [pages, pageSet](QPrintDialog &dialog) {
+            dialog.findChild<QAbstractButton *>(QStringLiteral("pagesRadioButton"))->setChecked(true);
+            dialog.findChild<QLineEdit *>(QStringLiteral("pagesLineEdit"))->setText(pages);
+            // All, odd, even pages.
+            dialog.findChild<QComboBox *>(QStringLiteral("pageSetCombo"))->setCurrentIndex(pageSet);
+        };
+    };
+    const auto allPages = [](int pages) {
+        QList<int> all;
+        for (int page = 1; page <= pages; ++page)
+            all.append(page);
+        return all;
     };
     const struct
     {
@@ -526,71 +542,84 @@ TEST_F(PreviewPrinting, PageChoiceWithoutAPageOfTheGridIsToldAndWritesNothing)
         int pages;
         std::function<void(QPrintDialog &)> choose;
         bool handler; // the grid printer has an error handler
+        QString opensOn; // what the next print dialog shows
+        QList<int> printed; // as that dialog opens
     } cases[] = {
-            {"pages 7-9 of six into an existing PDF file", QString(), 6,
-             [](QPrintDialog &dialog) {
-                 dialog.findChild<QAbstractButton *>(QStringLiteral("pagesRadioButton"))->setChecked(true);
-                 dialog.findChild<QLineEdit *>(QStringLiteral("pagesLineEdit"))
-                         ->setText(QStringLiteral("7-9"));
-             },
-             true},
+            {"pages 7-9 of six into an existing PDF file", QString(), 6, typed(QStringLiteral("7-9")), true,
+             QStringLiteral("all"), allPages(6)},
+            {"pages 7-9 of six on a queue", TPrivateCups::Queue(), 6, typed(QStringLiteral("7-9")), false,
+             QStringLiteral("all"), allPages(6)},
             {"even pages of one page on a queue", TPrivateCups::Queue(), 1,
              [](QPrintDialog &dialog) {
-                 // All, odd, even pages.
                  dialog.findChild<QComboBox *>(QStringLiteral("pageSetCombo"))->setCurrentIndex(2);
              },
-             false},
+             false, QStringLiteral("all"), allPages(1)},
+            {"odd pages of 2,8 of six on a queue", TPrivateCups::Queue(), 6, typed(QStringLiteral("2,8"), 1),
+             true, QStringLiteral("pages 2,8"), QList<int>{2}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         SetUpPrinting(c.queue);
         FillPages(c.pages);
-        if (!c.handler)
+        if (c.handler)
+            printer.SetOnError([this](const QString &message) { errors.append(message); });
+        else
             printer.SetOnError(nullptr);
         QFile::remove(PdfPath());
+        QFile::remove(cups.OutputFile());
         if (c.queue.isEmpty()) {
             QFile old(PdfPath());
             ASSERT_TRUE(old.open(QIODevice::WriteOnly));
             old.write("the older report");
         }
-        dialogs->ClearQuestions();
-        errors.clear();
+        const qsizetype jobs = cups.Jobs().size();
 
         TGridPreview preview(&printer);
         preview.show();
         ASSERT_EQ(preview.PageCount(), c.pages);
-        Print(preview, c.choose);
-        EXPECT_TRUE(preview.isVisible());
-        EXPECT_NE(preview.result(), QDialog::Accepted);
-        const QStringList toHandler = errors;
-        const QStringList inBoxes = dialogs->MessageTexts();
-        EXPECT_EQ(c.handler ? toHandler : inBoxes, QStringList{told})
-                << qPrintable(toHandler.join(u'\n')) << qPrintable(inBoxes.join(u'\n'));
-        EXPECT_TRUE((c.handler ? inBoxes : toHandler).isEmpty());
-        if (c.queue.isEmpty()) {
-            QFile old(PdfPath());
-            ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-            EXPECT_EQ(old.readAll(), QByteArray("the older report"));
+        for (const bool again : {false, true}) {
+            SCOPED_TRACE(again ? "chosen again" : "chosen");
+            dialogs->ClearQuestions();
+            errors.clear();
+            QString shown;
+            Print(preview, [&](QPrintDialog &dialog) {
+                shown = RealPrintDialog::PageChoice(dialog);
+                c.choose(dialog);
+            });
+            EXPECT_EQ(shown, again ? c.opensOn : QStringLiteral("all")) << qPrintable(shown);
+            EXPECT_TRUE(preview.isVisible());
+            EXPECT_NE(preview.result(), QDialog::Accepted);
+            const QStringList toHandler = errors;
+            const QStringList inBoxes = dialogs->MessageTexts();
+            EXPECT_EQ(c.handler ? toHandler : inBoxes, QStringList{told})
+                    << qPrintable(toHandler.join(u'\n')) << qPrintable(inBoxes.join(u'\n'));
+            EXPECT_TRUE((c.handler ? inBoxes : toHandler).isEmpty());
+            if (c.queue.isEmpty()) {
+                QFile old(PdfPath());
+                ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+                EXPECT_EQ(old.readAll(), QByteArray("the older report"));
+            }
+            EXPECT_EQ(Files(), c.queue.isEmpty() ? QStringList{QStringLiteral("grid.pdf")} : QStringList());
+            EXPECT_EQ(cups.Jobs().size(), jobs);
+            EXPECT_FALSE(QFileInfo::exists(cups.OutputFile()));
+            EXPECT_EQ(cups.ProgramTemporaryFiles(), QStringList());
         }
-        EXPECT_EQ(Files(), c.queue.isEmpty() ? QStringList{QStringLiteral("grid.pdf")} : QStringList());
-        EXPECT_TRUE(cups.Jobs().isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(cups.OutputFile()));
-        EXPECT_EQ(cups.ProgramTemporaryFiles(), QStringList());
 
-        // Chosen again, all pages.
+        // Printed as the dialog opens.
         errors.clear();
         dialogs->ClearQuestions();
-        Print(preview, allPages);
+        QString shown;
+        Print(preview, [&](QPrintDialog &dialog) { shown = RealPrintDialog::PageChoice(dialog); });
+        EXPECT_EQ(shown, c.opensOn) << qPrintable(shown);
         EXPECT_FALSE(preview.isVisible());
         EXPECT_EQ(preview.result(), QDialog::Accepted);
-        if (c.queue.isEmpty()) {
-            EXPECT_EQ(TPdfFile(PdfPath()).PageCount(), c.pages);
-        } else {
-            ASSERT_TRUE(cups.WaitForFinishedJobs(1));
-            const TPrivateCups::TOutput output = cups.Output();
-            ASSERT_FALSE(output.PdfFile.isEmpty());
-            EXPECT_EQ(TPdfFile(output.PdfFile).PageCount(), c.pages);
+        QString printed = PdfPath();
+        if (!c.queue.isEmpty()) {
+            ASSERT_TRUE(cups.WaitForFinishedJobs(jobs + 1));
+            printed = cups.Output().PdfFile;
+            ASSERT_FALSE(printed.isEmpty());
         }
+        EXPECT_EQ(FooterPages(printed, c.pages), c.printed);
         EXPECT_EQ(errors, QStringList());
         EXPECT_EQ(dialogs->MessageTexts(), QStringList());
     }
