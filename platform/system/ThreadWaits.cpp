@@ -67,10 +67,20 @@ std::vector<int> PolledDescriptors(unsigned long address, unsigned long count)
         return fds;
     count = std::min(count, kMostPolled);
     std::vector<pollfd> polled(count);
-    iovec local{polled.data(), polled.size() * sizeof(pollfd)};
-    iovec remote{reinterpret_cast<void *>(address), local.iov_len};
-    if (::process_vm_readv(::getpid(), &local, 1, &remote, 1, 0) != static_cast<ssize_t>(local.iov_len))
-        return fds;
+    const size_t size = polled.size() * sizeof(pollfd);
+    iovec local{polled.data(), size};
+    iovec remote{reinterpret_cast<void *>(address), size};
+    if (::process_vm_readv(::getpid(), &local, 1, &remote, 1, 0) != static_cast<ssize_t>(size)) {
+        // Some sandboxes refuse that call; the process's own memory file
+        // serves as well.
+        const int memory = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
+        if (memory < 0)
+            return fds;
+        const ssize_t read = ::pread(memory, polled.data(), size, static_cast<off_t>(address));
+        ::close(memory);
+        if (read != static_cast<ssize_t>(size))
+            return fds;
+    }
     for (const pollfd &p : polled) {
         if (p.fd >= 0)
             fds.push_back(p.fd);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <netinet/in.h>
@@ -20,7 +21,7 @@
 // as a connection to a host out of reach fails after a while; every later one
 // is held open without a word, as a stopped server holds it, until Release()
 // or, so that a program waiting on it fails a test rather than hangs it,
-// until half a minute has passed.
+// until half a minute has passed; from then on connections are refused.
 class TFailingServer
 {
 public:
@@ -45,7 +46,8 @@ public:
         Release();
         if (FThread.joinable())
             FThread.join();
-        ::close(FListener);
+        if (FListener >= 0)
+            ::close(FListener);
         ::close(FWake);
     }
 
@@ -115,6 +117,8 @@ private:
         FReleased = true;
         for (const TConnection &c : connections)
             ::close(c.Fd);
+        // Connections that come later are refused, not left waiting.
+        ::close(std::exchange(FListener, -1));
     }
 
     const std::chrono::milliseconds FFailAfter;
