@@ -174,8 +174,9 @@ TFinding TServerQuestion::AskHost(const QByteArray &host, int port)
     addrinfo hints;
     std::memset(&hints, 0, sizeof(hints));
     hints.ai_family = AF_UNSPEC;
+    // No AI_ADDRCONFIG: a machine with no network but its loopback must
+    // still find "localhost".
     hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_ADDRCONFIG;
     // An address of IPv6 is written in brackets, as in a URL.
     const bool bracketed = host.startsWith('[') && host.endsWith(']');
     const QByteArray name = bracketed ? host.mid(1, host.size() - 2) : host;
