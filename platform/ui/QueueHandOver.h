@@ -69,13 +69,19 @@ public:
     // ends in. The rest (cancelling a job that the server made) goes on in
     // the background.
     virtual TState Cancel() = 0;
-    // Called once, when the state leaves Sending, on the thread that ends
-    // the hand-over: the hand-over's own thread, the thread that calls
-    // Cancel, or the one that calls StopAll. It runs outside the hand-over's
-    // lock, so it may ask State() or call SetOnEnd. Once SetOnEnd returns,
-    // the handler it replaces is not running (unless it is the caller
-    // itself) and is not called again; a handler set after the end is never
-    // called.
+    // Sets the end handler, which is called at most once: when the state
+    // leaves Sending, if it is the handler set at that moment. It is taken
+    // under the same lock that ends the hand-over, so a handler set after
+    // the end is never called (nor kept). It runs on the thread that ends
+    // the hand-over (the hand-over's own thread, the thread that calls
+    // Cancel, or the one that calls StopAll), outside the hand-over's lock,
+    // so it may ask State() or call SetOnEnd. While it runs on another
+    // thread, SetOnEnd waits for it: once SetOnEnd returns, the handler it
+    // replaces (nullptr clears it) is not running, is never called again and
+    // no copy of it is left in the hand-over, so what it points at may go.
+    // Called from within the handler, SetOnEnd does not wait, and the
+    // running handler keeps what it holds until it returns. The handler must
+    // therefore not wait for a thread that may be in SetOnEnd.
     virtual void SetOnEnd(std::function<void()> onEnd) = 0;
 };
 
