@@ -6,10 +6,6 @@ namespace {
 
 using QueueHandOver::TState;
 
-// How long a job given up by the user or for want of an answer is still
-// cancelled on the server, once the server answers again.
-constexpr std::chrono::minutes kCleanUpLimit(10);
-
 } // namespace
 
 TState THandOverOutcome::State() const
@@ -117,7 +113,7 @@ bool THandOverOutcome::EndLocked(TState state, const QString &reason, std::funct
     FState = state;
     FReason = reason;
     FMayStillPrint = FReleaseAsked && (state == TState::Cancelled || state == TState::NoAnswer);
-    FCleanUpEnd = TClock::now() + kCleanUpLimit;
+    FCleanUpEnd = TClock::now() + QueueHandOver::kCleanUpLimit;
     std::swap(FOnEnd, onEnd);
     if (onEnd)
         FOnEndRunner = std::this_thread::get_id();

@@ -21,15 +21,22 @@
 // looked up first (a job it may have made, by a key attribute of our own; a
 // file or a release it may have taken, in the job's state), so that the job
 // prints once. Only the server's answer refuses a job. A job given up is
-// cancelled on the server, later in the background if the server does not
-// answer yet. A release already on its way when the job is given up cannot
-// be taken back: the server lets the job go when it reads it and cancels it
-// only afterwards, so some or all of it may print (MayStillPrint).
+// cancelled on the server, in the background if the server does not answer
+// yet, for as long as kCleanUpLimit allows and the program runs. A release
+// already on its way when the job is given up cannot be taken back: the
+// server lets the job go when it reads it and cancels it only afterwards, so
+// some or all of it may print (MayStillPrint).
 namespace QueueHandOver {
 
 // How long a print server may go without progress before it is taken as not
 // answering, unless the job says otherwise.
 constexpr std::chrono::milliseconds kAnswerLimit{30000};
+
+// How long after a job is given up the hand-over goes on trying to cancel it
+// on a server that does not answer. After that, or when the program ends
+// first (StopAll), the job is left as the server has it: held if its release
+// had not been asked for, else it may print.
+constexpr std::chrono::minutes kCleanUpLimit{10};
 
 struct TJob
 {
@@ -67,7 +74,7 @@ public:
     virtual int Percent() const = 0;
     // Gives the job up unless the hand-over has already ended; the state it
     // ends in. The rest (cancelling a job that the server made) goes on in
-    // the background.
+    // the background, for up to kCleanUpLimit.
     virtual TState Cancel() = 0;
     // Sets the end handler, which is called at most once: when the state
     // leaves Sending, if it is the handler set at that moment. It is taken
