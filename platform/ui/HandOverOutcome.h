@@ -27,7 +27,8 @@ public:
 
     // Gives the outcome unless one was given; true when this call gave it.
     bool End(QueueHandOver::TState state, const QString &reason);
-    // Gives up the hand-over for good and ends every wait at once.
+    // Gives up the hand-over for good: ends a Pause at once, and a wait for
+    // the server the next time it asks KeepWaiting.
     void Stop();
 
     // Whether a wait for the server goes on: until the user has an outcome,
