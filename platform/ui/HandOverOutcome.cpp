@@ -6,10 +6,6 @@ namespace {
 
 using QueueHandOver::TState;
 
-// How long a job given up by the user or for want of an answer is still
-// cancelled on the server, once the server answers again.
-constexpr std::chrono::minutes kCleanUpLimit(10);
-
 } // namespace
 
 TState THandOverOutcome::State() const
@@ -32,33 +28,32 @@ bool THandOverOutcome::MayStillPrint() const
 
 bool THandOverOutcome::End(TState state, const QString &reason)
 {
+    std::function<void()> onEnd;
     bool ended;
     {
         const std::lock_guard<std::mutex> lock(FMutex);
-        ended = EndLocked(state, reason);
+        ended = EndLocked(state, reason, onEnd);
     }
-    if (ended)
-        RunOnEnd();
+    RunOnEnd(std::move(onEnd));
     return ended;
 }
 
 void THandOverOutcome::Stop()
 {
-    bool ended;
+    std::function<void()> onEnd;
     {
         const std::lock_guard<std::mutex> lock(FMutex);
         FStopped = true;
-        ended = EndLocked(TState::Cancelled, QString());
+        EndLocked(TState::Cancelled, QString(), onEnd);
     }
     FWake.notify_all();
-    if (ended)
-        RunOnEnd();
+    RunOnEnd(std::move(onEnd));
 }
 
 bool THandOverOutcome::KeepWaiting(TClock::time_point lastProgress, std::chrono::milliseconds answerLimit,
                                    bool afterEnd)
 {
-    bool ended = false;
+    std::function<void()> onEnd;
     bool keep;
     {
         const std::lock_guard<std::mutex> lock(FMutex);
@@ -66,11 +61,10 @@ bool THandOverOutcome::KeepWaiting(TClock::time_point lastProgress, std::chrono:
             return false;
         const TClock::time_point now = TClock::now();
         if (FState == TState::Sending && now - lastProgress >= answerLimit)
-            ended = EndLocked(TState::NoAnswer, QString());
+            EndLocked(TState::NoAnswer, QString(), onEnd);
         keep = FState == TState::Sending || (afterEnd && now < FCleanUpEnd);
     }
-    if (ended)
-        RunOnEnd();
+    RunOnEnd(std::move(onEnd));
     return keep;
 }
 
@@ -95,7 +89,10 @@ bool THandOverOutcome::MayRelease()
 void THandOverOutcome::SetOnEnd(std::function<void()> onEnd)
 {
     std::unique_lock<std::mutex> lock(FMutex);
-    std::swap(FOnEnd, onEnd);
+    // Once the outcome is given, the handler of that moment has been taken
+    // and no other is ever called: one set now is not kept either.
+    if (FState == TState::Sending)
+        std::swap(FOnEnd, onEnd);
     // A handler that sets another one itself cannot wait for its own end.
     const std::thread::id self = std::this_thread::get_id();
     FOnEndDone.wait(lock, [&] { return FOnEndRunner == std::thread::id() || FOnEndRunner == self; });
@@ -105,30 +102,31 @@ void THandOverOutcome::SetOnEnd(std::function<void()> onEnd)
     onEnd = nullptr;
 }
 
-// The caller runs the end handler, outside the lock, when this is true.
-bool THandOverOutcome::EndLocked(TState state, const QString &reason)
+// Takes the end handler under the same lock that gives the outcome, so that
+// the handler that runs is the one set when the hand-over ended; the caller
+// runs it (RunOnEnd) once it has left the lock. False, and no handler, when
+// the outcome had been given already.
+bool THandOverOutcome::EndLocked(TState state, const QString &reason, std::function<void()> &onEnd)
 {
     if (FState != TState::Sending)
         return false;
     FState = state;
     FReason = reason;
     FMayStillPrint = FReleaseAsked && (state == TState::Cancelled || state == TState::NoAnswer);
-    FCleanUpEnd = TClock::now() + kCleanUpLimit;
+    FCleanUpEnd = TClock::now() + QueueHandOver::kCleanUpLimit;
+    std::swap(FOnEnd, onEnd);
+    if (onEnd)
+        FOnEndRunner = std::this_thread::get_id();
     FWake.notify_all();
     return true;
 }
 
-// Once, on the thread that gave the outcome.
-void THandOverOutcome::RunOnEnd()
+// The handler is gone before SetOnEnd may return on another thread, so that
+// nothing of it is left once the caller has cleared it.
+void THandOverOutcome::RunOnEnd(std::function<void()> onEnd)
 {
-    std::function<void()> onEnd;
-    {
-        const std::lock_guard<std::mutex> lock(FMutex);
-        if (!FOnEnd)
-            return;
-        onEnd = FOnEnd;
-        FOnEndRunner = std::this_thread::get_id();
-    }
+    if (!onEnd)
+        return;
     onEnd();
     onEnd = nullptr;
     {

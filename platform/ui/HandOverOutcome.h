@@ -11,9 +11,10 @@
 #include <thread>
 
 // The outcome of one hand-over, as every thread sees it: the state it ended
-// in and why, whether the job may still print, and the end handler, run once
-// when the outcome is given. The hand-over's thread waits here for the
-// server, so that an outcome given meanwhile, or a stop, ends the wait.
+// in and why, whether the job may still print, and the end handler, taken
+// under the lock that gives the outcome and run once that lock is left. The
+// hand-over's thread waits here for the server, so that an outcome given
+// meanwhile, or a stop, ends the wait.
 class THandOverOutcome
 {
 public:
@@ -26,7 +27,8 @@ public:
 
     // Gives the outcome unless one was given; true when this call gave it.
     bool End(QueueHandOver::TState state, const QString &reason);
-    // Gives up the hand-over for good and ends every wait at once.
+    // Gives up the hand-over for good: ends a Pause at once, and a wait for
+    // the server the next time it asks KeepWaiting.
     void Stop();
 
     // Whether a wait for the server goes on: until the user has an outcome,
@@ -46,8 +48,8 @@ public:
     void SetOnEnd(std::function<void()> onEnd);
 
 private:
-    bool EndLocked(QueueHandOver::TState state, const QString &reason);
-    void RunOnEnd();
+    bool EndLocked(QueueHandOver::TState state, const QString &reason, std::function<void()> &onEnd);
+    void RunOnEnd(std::function<void()> onEnd);
 
     mutable std::mutex FMutex;
     std::condition_variable FWake;
@@ -57,7 +59,7 @@ private:
     bool FMayStillPrint = false;
     TClock::time_point FCleanUpEnd;
     bool FStopped = false;
-    std::function<void()> FOnEnd;
+    std::function<void()> FOnEnd; // until the outcome is given, which takes it
     std::thread::id FOnEndRunner; // of the handler running now, if any
     std::condition_variable FOnEndDone;
 };

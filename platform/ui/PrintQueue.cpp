@@ -105,6 +105,26 @@ QString NoAnswerText(const QString &queue)
             .arg(queue, QString::number(seconds));
 }
 
+// For how many minutes a job given up is still cancelled once the server
+// answers again.
+QString CleanUpMinutes()
+{
+    return QString::number(QueueHandOver::kCleanUpLimit.count());
+}
+
+// The user cancelled after the server had been asked to print the job.
+QString CancelledMayPrintText(const QString &queue)
+{
+    return TextLookup::Text(QStringLiteral("Message.PrintQueueCancelledMayPrint"),
+                            QStringLiteral("The printer %1 may still print the job, or part of it: its print "
+                                           "server had already been asked to print it. The program tries to "
+                                           "cancel the job as soon as the server answers, for up to %2 "
+                                           "minutes while it runs; if the server does not answer by then, or "
+                                           "the program is closed first, the job has to be cancelled on the "
+                                           "print server."))
+            .arg(queue, CleanUpMinutes());
+}
+
 // The server was asked to print the job before it stopped answering.
 QString NoAnswerMayPrintText(const QString &queue)
 {
@@ -112,9 +132,12 @@ QString NoAnswerMayPrintText(const QString &queue)
     return TextLookup::Text(QStringLiteral("Message.PrintQueueNoAnswerMayPrint"),
                             QStringLiteral("The printer %1 did not confirm the job: its print server did not "
                                            "answer for %2 s after it had been asked to print it. The printer "
-                                           "may still print the job, or part of it; the job is cancelled as "
-                                           "soon as the server answers."))
-            .arg(queue, QString::number(seconds));
+                                           "may still print the job, or part of it. The program tries to "
+                                           "cancel the job as soon as the server answers again, for up to %3 "
+                                           "minutes while it runs; if the server does not answer by then, or "
+                                           "the program is closed first, the job has to be cancelled on the "
+                                           "print server."))
+            .arg(queue, QString::number(seconds), CleanUpMinutes());
 }
 
 } // namespace
@@ -172,12 +195,7 @@ TResult Submit(const QPrinter &printer, const QString &pdfFile, QProgressDialog 
         // The release had gone to the server, which cannot be made to
         // forget it: the job may print before the cancel reaches it.
         if (transfer->MayStillPrint())
-            result.Error = TextLookup::Text(QStringLiteral("Message.PrintQueueCancelledMayPrint"),
-                                            QStringLiteral("The printer %1 may still print the job, or part "
-                                                           "of it: its print server had already been asked "
-                                                           "to print it. The job is cancelled as soon as the "
-                                                           "server answers."))
-                                   .arg(queue);
+            result.Error = CancelledMayPrintText(queue);
         break;
     case QueueHandOver::TState::Refused:
         result.Error = TextLookup::Text(QStringLiteral("Message.PrintQueueRefused"),

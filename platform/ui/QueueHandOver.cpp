@@ -18,8 +18,10 @@ using QueueRequests::TAnswer;
 using QueueRequests::TIpp;
 using QueueRequests::TReply;
 
-// How often a wait for the server looks whether it should go on: the
-// longest a cancelled or stopped hand-over goes on reading or writing.
+// How often libcups asks (KeepWaiting) whether to go on while it reads or
+// writes. It does not ask while it waits up to 1 s for the server's
+// go-ahead after sending a request (HTTP "100 Continue"), nor while it
+// connects: a cancelled or stopped hand-over may go on for about a second.
 constexpr double kWaitSliceSeconds = 0.1;
 // One attempt to connect; a failed one is tried again until the answer
 // limit, as a server that is starting up refuses connections for a moment.
@@ -78,7 +80,9 @@ public:
         Disconnect();
     }
 
-    // Ends every wait at once; the hand-over then returns from Run.
+    // Ends the pauses between tries at once and every wait of libcups at its
+    // next question (see kWaitSliceSeconds); the hand-over then returns from
+    // Run.
     void Stop() { FOutcome.Stop(); }
 
 private:

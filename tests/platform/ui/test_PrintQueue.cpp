@@ -449,8 +449,10 @@ TEST_F(QueueJob, RequestWithoutAnswerPrintsTheJobExactlyOnce)
 // given up before its release was asked for is cancelled once the server
 // answers again and nothing of it prints. Once the release has gone to the
 // server it cannot be taken back: the user is told that the job may still
-// print, and it is cancelled as soon as the server answers. Either way no
-// job is left held on the queue.
+// print, that the program tries to cancel it only for the clean-up limit and
+// while it runs, and that the job must otherwise be cancelled on the print
+// server. Either way a server that answers again within that limit is left
+// no held job.
 TEST_F(QueueJob, JobGivenUpOnASilentServerLeavesNoJobBehind)
 {
     const struct
@@ -503,6 +505,13 @@ TEST_F(QueueJob, JobGivenUpOnASilentServerLeavesNoJobBehind)
         EXPECT_EQ(outcome.Cancelled, c.cancel);
         EXPECT_TRUE(outcome.Error.contains(queue)) << qPrintable(outcome.Error);
         EXPECT_TRUE(outcome.Error.contains(QLatin1String(c.told))) << qPrintable(outcome.Error);
+        if (c.held == IPP_OP_RELEASE_JOB) {
+            EXPECT_TRUE(outcome.Error.contains(
+                    QStringLiteral("for up to %1 minutes").arg(QueueHandOver::kCleanUpLimit.count())))
+                    << qPrintable(outcome.Error);
+            EXPECT_TRUE(outcome.Error.contains(QStringLiteral("cancelled on the print server")))
+                    << qPrintable(outcome.Error);
+        }
         EXPECT_EQ(cups.ProgramTemporaryFiles(), QStringList());
 
         // The server answers again: the one job it made ends, and only a
