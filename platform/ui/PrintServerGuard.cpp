@@ -21,7 +21,7 @@ using TClock = std::chrono::steady_clock;
 
 // How often the user-interface thread is looked at while it does not wait
 // on the server,
-constexpr std::chrono::milliseconds kLookInterval{50};
+constexpr std::chrono::milliseconds kLookInterval{20};
 // while it waits on a server that may answer yet,
 constexpr std::chrono::milliseconds kWaitingInterval{10};
 // and while it waits on a server known as silent: libcups tries again after
