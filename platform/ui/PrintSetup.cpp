@@ -57,6 +57,13 @@ QPrinter &Printer()
         if (setUp.MadeOffline)
             offline.emplace();
         setUp.Printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (!setUp.MadeOffline && PrintServer::Silent()) {
+            // The server stopped answering while the printer asked it, and
+            // the wait was cut short: made again as while it is silent.
+            setUp.MadeOffline = true;
+            offline.emplace();
+            setUp.Printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        }
         static bool registered = false;
         if (!std::exchange(registered, true))
             qAddPostRoutine(Release);

@@ -5,8 +5,11 @@
 #include "PdfText.h"
 #include "PrintJob.h"
 #include "PrintQueue.h"
+#include "PrintServer.h"
 #include "PrivateCups.h"
 #include "QueueHandOver.h"
+#include "ScriptedDialogProvider.h"
+#include "StoppedServer.h"
 
 #include <QPainter>
 #include <QPrintEngine>
@@ -356,6 +359,28 @@ TEST_F(QueueJob, ServerThatStopsAnsweringFreezesNothingAndPrintsNothing)
             EXPECT_TRUE(job.State == IPP_JSTATE_CANCELED || job.State == IPP_JSTATE_ABORTED) << job.State;
         EXPECT_FALSE(QFileInfo::exists(cups.OutputFile()));
     }
+}
+
+// A job for a queue whose server is known not to answer by the time its
+// pages are written is not handed over: the user is told that the server
+// does not answer, and the queue gets nothing, then or once the server
+// answers again.
+TEST_F(QueueJob, ServerKnownSilentGetsNothing)
+{
+    const std::unique_ptr<QPrinter> printer = QueuePrinter();
+    const TScriptedDialogs dialogs;
+    PrintJob::TOutcome outcome;
+    {
+        const TStoppedServer stopped(cups);
+        ASSERT_EQ(PrintServer::Ask(nullptr, PrintServer::TNeed::Queue), PrintServer::TAnswer::Silent);
+        outcome = PrintNumberedPages(*printer, 3, &parent);
+    }
+    EXPECT_FALSE(outcome.Printed);
+    EXPECT_EQ(outcome.Error, PrintServer::NoAnswerText());
+    EXPECT_TRUE(outcome.Error.contains(QStringLiteral("does not answer"))) << qPrintable(outcome.Error);
+    EXPECT_EQ(cups.ProgramTemporaryFiles(), QStringList());
+    ASSERT_TRUE(WaitFor([] { return !PrintServer::Silent(); }, 30000));
+    EXPECT_TRUE(cups.Jobs().isEmpty());
 }
 
 // A server that stops answering for a while, well within the answer limit,
