@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QTimer>
@@ -30,7 +29,8 @@ constexpr const char *kNoServer = "/dev/null/no-print-server";
 constexpr std::chrono::milliseconds kQuickAnswer{100};
 // A server that answers soon shows no wait at all.
 constexpr int kWaitShowDelayMs = 500;
-// How often the server is asked again while a printing dialog is open.
+// How often a printing dialog that is open looks at what is known of the
+// server.
 constexpr int kRecheckMs = 1000;
 // How often the waiting windows look whether the server has answered.
 constexpr int kWaitTickMs = 50;
@@ -218,14 +218,10 @@ TCommand::~TCommand()
 TWatchWhileOpen::TWatchWhileOpen()
     : FGuard(std::make_unique<PrintServerGuard::TScope>()), FTimer(std::make_unique<QTimer>())
 {
-    QObject::connect(FTimer.get(), &QTimer::timeout, [] {
-        TKnownServer &known = KnownServer();
-        Sync();
-        // A silent server is asked all along until it answers; one that
-        // answered is asked anew.
-        if (!known.Silent())
-            known.Ask();
-    });
+    // The guard asks the server every second meanwhile; what it finds points
+    // libcups on this thread away from a silent server, so that Qt stops
+    // asking it.
+    QObject::connect(FTimer.get(), &QTimer::timeout, [] { Sync(); });
     FTimer->start(kRecheckMs);
 }
 

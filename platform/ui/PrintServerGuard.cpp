@@ -27,8 +27,7 @@ constexpr std::chrono::milliseconds kWaitingInterval{10};
 // and while it waits on a server known as silent: libcups tries again after
 // a cut, and each try is cut this soon.
 constexpr std::chrono::milliseconds kCutInterval{2};
-// A server that answers while the window waits on it is asked again this
-// often, so that one that stops in the middle of a long wait is found out.
+// How often the server is asked while printing is under way.
 constexpr std::chrono::milliseconds kAskAgain{1000};
 constexpr int kNameServicePort = 53;
 
@@ -111,24 +110,32 @@ private:
             }
         }
         known.Update();
-        if (!known.Silent())
+        if (!known.Silent()) {
             FPointedAway = false;
+            AskNowAndThen(known);
+        }
         if (waits.empty())
             return kLookInterval;
-        if (known.Silent()) {
-            for (const auto &[fd, peer] : waits)
-                ThreadWaits::Cut(fd, peer);
-            PointAway();
-            return kCutInterval;
-        }
-        // Nobody may be asking it: a watch that was answered has ended.
+        if (!known.Silent())
+            return kWaitingInterval;
+        for (const auto &[fd, peer] : waits)
+            ThreadWaits::Cut(fd, peer);
+        PointAway();
+        return kCutInterval;
+    }
+
+    // While printing is under way the server is asked every second, so that
+    // one that stops answering is found silent within the answer limit of
+    // its stop, whenever the window comes to wait on it. A silent one is
+    // asked all along in the background anyway.
+    void AskNowAndThen(TKnownServer &known)
+    {
         const TClock::time_point now = TClock::now();
         const std::shared_ptr<TPrintServerWatch> watch = known.Watch();
         if ((!watch || watch->Ended()) && now - FLastAsked >= kAskAgain) {
             FLastAsked = now;
             known.Ask();
         }
-        return kWaitingInterval;
     }
 
     // Tells the user-interface thread, once, to point libcups away from the

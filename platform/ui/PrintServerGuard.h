@@ -7,13 +7,13 @@
 // answering, half a minute for each connection that does not complete. The
 // printing commands ask the server first, but it may go at any moment: while
 // a printing dialog is open, or between two steps of one command. So while
-// printing is under way a thread of its own looks at what the user-interface
-// thread waits on. Found waiting on the print server (or on the name
-// service, for a server named by its host), it makes sure the server is
-// being asked; once the server is known as silent, within the answer limit,
-// it shuts down the socket that the user-interface thread waits on, so that
-// libcups gives up at once and Qt carries on without a print queue, and the
-// user-interface thread is told to point libcups away from that server.
+// printing is under way a thread of its own asks the server every second and
+// looks at what the user-interface thread waits on. Found waiting on a print
+// server known as silent (or on the name service, for a server named by its
+// host), which it is within the answer limit of its stop, it shuts down the
+// socket that the user-interface thread waits on, so that libcups gives up
+// at once and Qt carries on without a print queue, and the user-interface
+// thread is told to point libcups away from that server.
 namespace PrintServerGuard {
 
 // While one lives, the user-interface thread's calls into libcups are
