@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include <arpa/inet.h>
 
@@ -29,6 +30,9 @@ constexpr std::chrono::milliseconds kWaitingInterval{10};
 constexpr std::chrono::milliseconds kCutInterval{2};
 // How often the server is asked while printing is under way.
 constexpr std::chrono::milliseconds kAskAgain{1000};
+// The part of the answer limit left for what the window does after a wait
+// on the server is cut (the rest of libcups' tries, the message): a tenth.
+constexpr int kMarginPart = 10;
 constexpr int kNameServicePort = 53;
 
 bool IsAddress(QByteArray host)
@@ -114,10 +118,24 @@ private:
             FPointedAway = false;
             AskNowAndThen(known);
         }
-        if (waits.empty())
+        const TClock::time_point now = TClock::now();
+        if (waits.empty()) {
+            FWaitingSince.reset();
             return kLookInterval;
-        if (!known.Silent())
-            return kWaitingInterval;
+        }
+        if (!FWaitingSince)
+            FWaitingSince = now;
+        if (!known.Silent()) {
+            // The window has waited on the server nearly the answer limit,
+            // and the server has answered no question meanwhile: silent, so
+            // that the window's whole wait, what follows the cut included,
+            // stays within the limit.
+            const auto limit = known.Limit();
+            if (now - *FWaitingSince < limit - limit / kMarginPart || known.LastAnswer() >= *FWaitingSince)
+                return kWaitingInterval;
+            known.FindSilent();
+            known.Ask();
+        }
         for (const auto &[fd, peer] : waits)
             ThreadWaits::Cut(fd, peer);
         PointAway();
@@ -155,6 +173,8 @@ private:
     bool FStopped = false;
     // Of the guard's own thread.
     TClock::time_point FLastAsked;
+    // Since when the user-interface thread has been seen waiting on the server.
+    std::optional<TClock::time_point> FWaitingSince;
     bool FPointedAway = false;
 };
 

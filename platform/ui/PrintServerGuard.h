@@ -9,11 +9,12 @@
 // a printing dialog is open, or between two steps of one command. So while
 // printing is under way a thread of its own asks the server every second and
 // looks at what the user-interface thread waits on. Found waiting on a print
-// server known as silent (or on the name service, for a server named by its
-// host), which it is within the answer limit of its stop, it shuts down the
-// socket that the user-interface thread waits on, so that libcups gives up
-// at once and Qt carries on without a print queue, and the user-interface
-// thread is told to point libcups away from that server.
+// server (or on the name service, for a server named by its host) that is
+// known as silent, or that has kept it waiting nearly the answer limit while
+// it answered no question, it shuts down the socket that the user-interface
+// thread waits on, so that libcups gives up at once and Qt carries on
+// without a print queue, and the user-interface thread is told to point
+// libcups away from that server.
 namespace PrintServerGuard {
 
 // While one lives, the user-interface thread's calls into libcups are

@@ -58,6 +58,12 @@ std::optional<TPrintServerWatch::TFinding> TPrintServerWatch::WaitFirst(std::chr
     return FFirst;
 }
 
+TClock::time_point TPrintServerWatch::AnsweredAt() const
+{
+    const std::lock_guard<std::mutex> lock(FMutex);
+    return FAnsweredAt;
+}
+
 std::chrono::milliseconds TPrintServerWatch::FirstTook() const
 {
     const std::lock_guard<std::mutex> lock(FMutex);
@@ -107,6 +113,8 @@ void TPrintServerWatch::Run()
             FFirstTook = std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - start);
         }
         FAnswered = finding.Verdict == TVerdict::Answered;
+        if (FAnswered)
+            FAnsweredAt = TClock::now();
         FEnded = FAnswered || finding.Verdict == TVerdict::NoServer;
         FChanged.notify_all();
         if (FEnded)
@@ -140,6 +148,7 @@ void TKnownServer::Update()
     if (FWatch->Answered()) {
         FSilent = false;
         FAnswered = true;
+        FLastAnswer = FWatch->AnsweredAt();
         FWhy = TFinding();
         FQuiet = false;
         FWatch.reset();
@@ -212,6 +221,21 @@ void TKnownServer::MarkSilent(const std::shared_ptr<TPrintServerWatch> &watch)
     FQuiet = false;
 }
 
+void TKnownServer::FindSilent()
+{
+    const std::lock_guard<std::mutex> lock(FMutex);
+    FSilent = true;
+    FAnswered = false;
+    FWhy = TFinding();
+    FQuiet = false;
+}
+
+TClock::time_point TKnownServer::LastAnswer() const
+{
+    const std::lock_guard<std::mutex> lock(FMutex);
+    return FLastAnswer;
+}
+
 std::chrono::milliseconds TKnownServer::Limit() const
 {
     const std::lock_guard<std::mutex> lock(FMutex);
@@ -242,6 +266,7 @@ void TKnownServer::ForgetLocked()
     FAnswered = false;
     FWhy = TFinding();
     FQuiet = false;
+    FLastAnswer = TClock::time_point();
 }
 
 TKnownServer &KnownServer()

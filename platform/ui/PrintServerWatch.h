@@ -50,6 +50,8 @@ public:
 
     // True once a try has been answered; the watch has then ended.
     bool Answered() const;
+    // When the answer came.
+    std::chrono::steady_clock::time_point AnsweredAt() const;
     // True when a try found the server silent and none has been answered
     // since.
     bool Silent() const;
@@ -72,6 +74,7 @@ private:
     std::optional<TFinding> FFirst;
     std::chrono::milliseconds FFirstTook{0};
     bool FAnswered = false;
+    std::chrono::steady_clock::time_point FAnsweredAt;
     bool FEnded = false;
     bool FStopped = false;
 };
@@ -110,6 +113,12 @@ public:
     // A watch held up past the answer limit (in a host name's lookup) finds
     // the server silent: it stays so until the watch is answered.
     void MarkSilent(const std::shared_ptr<TPrintServerWatch> &watch);
+    // The server is silent, found otherwise than by a watch's try (it kept a
+    // call waiting the answer limit, answering no question meanwhile): it
+    // stays so until a watch is answered.
+    void FindSilent();
+    // When the server last answered a question; the epoch if never.
+    std::chrono::steady_clock::time_point LastAnswer() const;
 
     std::chrono::milliseconds Limit() const;
     void SetLimit(std::chrono::milliseconds limit);
@@ -128,6 +137,7 @@ private:
     bool FAnswered = false;
     TFinding FWhy;
     bool FQuiet = false;
+    std::chrono::steady_clock::time_point FLastAnswer;
     std::chrono::milliseconds FLimit{5000};
 };
 
