@@ -1,5 +1,7 @@
 #include "ThreadWaits.h"
 
+#include "Descriptor.h"
+
 #include <QFile>
 #include <QList>
 
@@ -73,12 +75,9 @@ std::vector<int> PolledDescriptors(unsigned long address, unsigned long count)
     if (::process_vm_readv(::getpid(), &local, 1, &remote, 1, 0) != static_cast<ssize_t>(size)) {
         // Some sandboxes refuse that call; the process's own memory file
         // serves as well.
-        const int memory = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
-        if (memory < 0)
-            return fds;
-        const ssize_t read = ::pread(memory, polled.data(), size, static_cast<off_t>(address));
-        ::close(memory);
-        if (read != static_cast<ssize_t>(size))
+        const TDescriptor memory(::open("/proc/self/mem", O_RDONLY | O_CLOEXEC));
+        if (memory.Get() < 0 ||
+            ::pread(memory.Get(), polled.data(), size, static_cast<off_t>(address)) != static_cast<ssize_t>(size))
             return fds;
     }
     for (const pollfd &p : polled) {
@@ -192,14 +191,12 @@ bool Cut(int fd, const TPeer &peer)
 {
     // A descriptor of our own for the same socket: it cannot change under
     // us while it is checked and shut down.
-    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (own < 0)
+    const TDescriptor own(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    if (own.Get() < 0)
         return false;
-    const std::optional<TPeer> found = PeerOf(own);
+    const std::optional<TPeer> found = PeerOf(own.Get());
     const bool same = found && found->Path == peer.Path && found->Port == peer.Port;
-    const bool cut = same && ::shutdown(own, SHUT_RDWR) == 0;
-    ::close(own);
-    return cut;
+    return same && ::shutdown(own.Get(), SHUT_RDWR) == 0;
 }
 
 } // namespace ThreadWaits

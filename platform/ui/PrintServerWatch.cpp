@@ -215,15 +215,17 @@ void TKnownServer::MarkSilent(const std::shared_ptr<TPrintServerWatch> &watch)
     const std::lock_guard<std::mutex> lock(FMutex);
     if (FWatch != watch || watch->Answered())
         return;
-    FSilent = true;
-    FAnswered = false;
-    FWhy = TFinding();
-    FQuiet = false;
+    SilentLocked();
 }
 
 void TKnownServer::FindSilent()
 {
     const std::lock_guard<std::mutex> lock(FMutex);
+    SilentLocked();
+}
+
+void TKnownServer::SilentLocked()
+{
     FSilent = true;
     FAnswered = false;
     FWhy = TFinding();

@@ -129,6 +129,8 @@ public:
 
 private:
     void ForgetLocked();
+    // Silent, with no finding of a try to tell.
+    void SilentLocked();
 
     mutable std::mutex FMutex;
     TServerAddress FServer;

@@ -39,6 +39,21 @@ bool Untouched(const TSetUp &setUp)
            setUp.Printer->outputFileName().isEmpty();
 }
 
+// Makes a printer, which asks the server for its default queue unless it is
+// made `offline`. Should the server stop answering meanwhile (the wait on it
+// is then cut short), the printer is made again without it, for a PDF file,
+// and `offline` is set: true then.
+bool MakePrinter(std::unique_ptr<QPrinter> &printer, QPrinter::PrinterMode mode,
+                 std::optional<PrintServer::TOffline> &offline)
+{
+    printer = std::make_unique<QPrinter>(mode);
+    if (offline || !PrintServer::Silent())
+        return false;
+    offline.emplace();
+    printer = std::make_unique<QPrinter>(mode);
+    return true;
+}
+
 } // namespace
 
 namespace PrintSetup {
@@ -56,14 +71,8 @@ QPrinter &Printer()
         std::optional<PrintServer::TOffline> offline;
         if (setUp.MadeOffline)
             offline.emplace();
-        setUp.Printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        if (!setUp.MadeOffline && PrintServer::Silent()) {
-            // The server stopped answering while the printer asked it, and
-            // the wait was cut short: made again as while it is silent.
+        if (MakePrinter(setUp.Printer, QPrinter::HighResolution, offline))
             setUp.MadeOffline = true;
-            offline.emplace();
-            setUp.Printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        }
         static bool registered = false;
         if (!std::exchange(registered, true))
             qAddPostRoutine(Release);
@@ -105,15 +114,10 @@ std::unique_ptr<QPrinter> NewJob(QPrinter::PrinterMode mode)
     std::optional<PrintServer::TOffline> offline;
     if (Printer().outputFormat() == QPrinter::PdfFormat || PrintServer::Silent())
         offline.emplace();
-    auto job = std::make_unique<QPrinter>(mode);
-    if (!offline && PrintServer::Silent()) {
-        // The server stopped answering while the printer asked it, and the
-        // wait was cut short: the printer is made again without it, for a
-        // PDF file, and the user learns why there is no queue.
-        offline.emplace();
-        job = std::make_unique<QPrinter>(mode);
+    std::unique_ptr<QPrinter> job;
+    // The user learns why there is no queue.
+    if (MakePrinter(job, mode, offline))
         PrintServer::Ask(nullptr, PrintServer::TNeed::Queue);
-    }
     ApplyTo(*job);
     return job;
 }

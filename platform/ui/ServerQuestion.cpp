@@ -64,45 +64,14 @@ QByteArray Request(const QByteArray &hostField)
 
 } // namespace
 
-// A socket of the question's, closed with it.
-class TServerQuestion::TSocket
-{
-public:
-    explicit TSocket(int fd = -1) : FFd(fd) { }
-    ~TSocket()
-    {
-        if (FFd >= 0)
-            ::close(FFd);
-    }
-    TSocket(TSocket &&other) noexcept : FFd(std::exchange(other.FFd, -1)) { }
-    TSocket &operator=(TSocket &&other) noexcept
-    {
-        std::swap(FFd, other.FFd);
-        return *this;
-    }
-    TSocket(const TSocket &) = delete;
-    TSocket &operator=(const TSocket &) = delete;
-
-    int Fd() const { return FFd; }
-
-private:
-    int FFd;
-};
-
 TServerQuestion::TServerQuestion() : FWake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) { }
-
-TServerQuestion::~TServerQuestion()
-{
-    if (FWake >= 0)
-        ::close(FWake);
-}
 
 void TServerQuestion::Stop()
 {
     FStopped = true;
     const uint64_t one = 1;
-    if (FWake >= 0)
-        (void)!::write(FWake, &one, sizeof(one));
+    if (FWake.Get() >= 0)
+        (void)!::write(FWake.Get(), &one, sizeof(one));
 }
 
 TFinding TServerQuestion::Ask(const QByteArray &host, int port, TClock::time_point deadline)
@@ -121,7 +90,7 @@ int TServerQuestion::Wait(const int *fds, int count, short events, TClock::time_
     QVarLengthArray<pollfd, kMostAddresses + 1> polled;
     for (int i = 0; i < count; ++i)
         polled.append({fds[i], events, 0});
-    polled.append({FWake, POLLIN, 0});
+    polled.append({FWake.Get(), POLLIN, 0});
     for (;;) {
         if (FStopped)
             return -2;
@@ -148,11 +117,11 @@ TFinding TServerQuestion::AskLocal(const QByteArray &path)
     if (static_cast<size_t>(path.size()) >= sizeof(address.sun_path))
         return Found(TVerdict::Failed, ENAMETOOLONG);
     std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
-    TSocket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (socket.Fd() < 0)
+    TDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (socket.Get() < 0)
         return Found(TVerdict::Failed, errno);
     for (;;) {
-        if (::connect(socket.Fd(), reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0)
+        if (::connect(socket.Get(), reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0)
             return Exchange(socket, "localhost");
         const int error = errno;
         if (error == ENOENT || error == ECONNREFUSED)
@@ -187,7 +156,7 @@ TFinding TServerQuestion::AskHost(const QByteArray &host, int port)
             return Found(TVerdict::Failed, errno);
         return {TVerdict::Failed, QString::fromLocal8Bit(::gai_strerror(looked))};
     }
-    std::vector<TSocket> dialling;
+    std::vector<TDescriptor> dialling;
     int firstError = 0;
     bool refused = false;
     const auto failed = [&](int error) {
@@ -196,12 +165,12 @@ TFinding TServerQuestion::AskHost(const QByteArray &host, int port)
             firstError = error;
     };
     for (const addrinfo *a = list; a && dialling.size() < kMostAddresses; a = a->ai_next) {
-        TSocket socket(::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol));
-        if (socket.Fd() < 0) {
+        TDescriptor socket(::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol));
+        if (socket.Get() < 0) {
             failed(errno);
             continue;
         }
-        if (::connect(socket.Fd(), a->ai_addr, a->ai_addrlen) == 0 || errno == EINPROGRESS)
+        if (::connect(socket.Get(), a->ai_addr, a->ai_addrlen) == 0 || errno == EINPROGRESS)
             dialling.push_back(std::move(socket));
         else
             failed(errno);
@@ -211,8 +180,8 @@ TFinding TServerQuestion::AskHost(const QByteArray &host, int port)
     // The first address to connect is asked; the others are given up.
     while (!dialling.empty()) {
         QVarLengthArray<int, kMostAddresses> fds;
-        for (const TSocket &socket : dialling)
-            fds.append(socket.Fd());
+        for (const TDescriptor &socket : dialling)
+            fds.append(socket.Get());
         const int ready = Wait(fds.constData(), static_cast<int>(fds.size()), POLLOUT, FDeadline);
         if (ready == -2)
             return Found(TVerdict::Stopped);
@@ -234,10 +203,10 @@ TFinding TServerQuestion::AskHost(const QByteArray &host, int port)
     return Found(refused ? TVerdict::NoServer : TVerdict::Failed, refused ? ECONNREFUSED : firstError);
 }
 
-TFinding TServerQuestion::Exchange(TSocket &socket, const QByteArray &hostField)
+TFinding TServerQuestion::Exchange(const TDescriptor &socket, const QByteArray &hostField)
 {
     const QByteArray request = Request(hostField);
-    const int fd = socket.Fd();
+    const int fd = socket.Get();
     qsizetype sent = 0;
     while (sent < request.size()) {
         const ssize_t wrote = ::send(fd, request.constData() + sent, static_cast<size_t>(request.size() - sent),

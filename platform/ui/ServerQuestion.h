@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Descriptor.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -31,7 +33,6 @@ public:
     };
 
     TServerQuestion();
-    ~TServerQuestion();
     TServerQuestion(const TServerQuestion &) = delete;
     TServerQuestion &operator=(const TServerQuestion &) = delete;
 
@@ -45,15 +46,14 @@ public:
     void Stop();
 
 private:
-    class TSocket;
     TFinding AskLocal(const QByteArray &path);
     TFinding AskHost(const QByteArray &host, int port);
-    TFinding Exchange(TSocket &socket, const QByteArray &hostField);
+    TFinding Exchange(const TDescriptor &socket, const QByteArray &hostField);
     // Waits until one of `fds` has one of `events`; its index, -1 once
     // `until` has passed, -2 when stopped.
     int Wait(const int *fds, int count, short events, std::chrono::steady_clock::time_point until);
 
-    int FWake = -1; // an eventfd that Stop() signals
+    const TDescriptor FWake; // an eventfd that Stop() signals
     std::atomic<bool> FStopped{false};
     std::chrono::steady_clock::time_point FDeadline; // of the question under way
 };

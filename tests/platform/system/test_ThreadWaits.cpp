@@ -1,3 +1,4 @@
+#include "Descriptor.h"
 #include "ThreadWaits.h"
 
 #include <QFile>
@@ -19,24 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A descriptor closed with the test.
-class TFd
-{
-public:
-    explicit TFd(int fd = -1) : FFd(fd) { }
-    ~TFd()
-    {
-        if (FFd >= 0)
-            ::close(FFd);
-    }
-    TFd(const TFd &) = delete;
-    TFd &operator=(const TFd &) = delete;
-    int Get() const { return FFd; }
-
-private:
-    int FFd;
-};
 
 // A thread that blocks in `wait`; its kernel id once it runs. A wait that
 // is still on when the test ends is ended by `release`, so that a failing
@@ -86,8 +69,8 @@ struct TLocalPair
 {
     QTemporaryDir Dir;
     QByteArray Path = QFile::encodeName(Dir.filePath(QStringLiteral("server.sock")));
-    TFd Listener{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
-    TFd Client{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+    TDescriptor Listener{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+    TDescriptor Client{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
 
     TLocalPair()
     {
@@ -151,7 +134,7 @@ TEST(ThreadWaits, ConnectionStillBeingMadeIsFoundByItsPort)
 {
     // A listener whose queue is full drops the connections that come: they
     // stay in the making.
-    TFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    TDescriptor listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -161,12 +144,12 @@ TEST(ThreadWaits, ConnectionStillBeingMadeIsFoundByItsPort)
     ASSERT_EQ(::getsockname(listener.Get(), reinterpret_cast<sockaddr *>(&address), &length), 0);
     const int port = ntohs(address.sin_port);
     // The queue holds one connection; the next one is dropped.
-    TFd filling(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    TDescriptor filling(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     ::connect(filling.Get(), reinterpret_cast<sockaddr *>(&address), sizeof(address));
     pollfd connected{filling.Get(), POLLOUT, 0};
     ASSERT_EQ(::poll(&connected, 1, 10000), 1);
 
-    TFd dialling(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    TDescriptor dialling(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     ASSERT_NE(::connect(dialling.Get(), reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
     ASSERT_EQ(errno, EINPROGRESS);
     const int fd = dialling.Get();
