@@ -9,6 +9,8 @@
 #include <QPrinter>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace ChartPrinting {
 
 namespace {
@@ -84,12 +86,17 @@ void WaitBetweenJobs(int ms)
     }
     // The windows go on repainting and the timers run meanwhile; input waits,
     // so that nothing starts another print.
-    const QDeadlineTimer deadline(ms);
+    const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
     QTimer wake;
     wake.setSingleShot(true);
-    wake.start(ms);
-    while (!deadline.hasExpired())
+    wake.setTimerType(Qt::PreciseTimer);
+    while (!deadline.hasExpired()) {
+        // Nothing else may come to wake the loop: a timer that went off a
+        // little before the deadline is started again for what is left.
+        if (!wake.isActive())
+            wake.start(std::max<qint64>(1, deadline.remainingTime()));
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+    }
 }
 
 TWaitHandler SetWaitHandler(TWaitHandler handler)
