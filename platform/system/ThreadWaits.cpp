@@ -24,6 +24,8 @@
 
 namespace {
 
+using ThreadWaits::TPeer;
+
 // More descriptors in one poll() are not looked at: libcups waits on one, or
 // on one per address while it connects.
 constexpr unsigned long kMostPolled = 64;
@@ -87,13 +89,48 @@ std::vector<int> PolledDescriptors(unsigned long address, unsigned long count)
     return fds;
 }
 
-// The port a connecting internet socket dials, from the kernel's table of
-// sockets: such a socket has no peer for getpeername() until it connects.
-int DialledPort(int fd)
+// The address of a table of the kernel's sockets ("0100007F:0277", or 32
+// hex digits for IPv6): each group of eight digits is a 32-bit word as the
+// machine holds it in memory.
+std::optional<TPeer> TablePeer(const QByteArray &field)
+{
+    const qsizetype colon = field.lastIndexOf(':');
+    if (colon < 0)
+        return std::nullopt;
+    const QByteArray hex = field.left(colon);
+    bool ok = false;
+    const int port = field.mid(colon + 1).toInt(&ok, 16);
+    if (!ok || (hex.size() != 8 && hex.size() != 32))
+        return std::nullopt;
+    unsigned char bytes[16];
+    for (qsizetype i = 0; i < hex.size() / 8; ++i) {
+        const quint32 word = hex.mid(i * 8, 8).toUInt(&ok, 16);
+        if (!ok)
+            return std::nullopt;
+        std::memcpy(bytes + i * 4, &word, sizeof(word));
+    }
+    sockaddr_storage address;
+    std::memset(&address, 0, sizeof(address));
+    if (hex.size() == 8) {
+        auto *v4 = reinterpret_cast<sockaddr_in *>(&address);
+        v4->sin_family = AF_INET;
+        std::memcpy(&v4->sin_addr, bytes, 4);
+    } else {
+        auto *v6 = reinterpret_cast<sockaddr_in6 *>(&address);
+        v6->sin6_family = AF_INET6;
+        std::memcpy(&v6->sin6_addr, bytes, 16);
+    }
+    return TPeer{QByteArray(), ThreadWaits::AddressText(reinterpret_cast<const sockaddr *>(&address)), port};
+}
+
+// The address and port a connecting internet socket dials, from the kernel's
+// table of sockets: such a socket has no peer for getpeername() until it
+// connects.
+std::optional<TPeer> DialledPeer(int fd)
 {
     struct stat status;
     if (::fstat(fd, &status) != 0 || !S_ISSOCK(status.st_mode))
-        return 0;
+        return std::nullopt;
     const QByteArray inode = QByteArray::number(static_cast<qulonglong>(status.st_ino));
     for (const char *table : {"/proc/self/net/tcp", "/proc/self/net/tcp6"}) {
         QFile file(QString::fromLatin1(table));
@@ -106,16 +143,27 @@ int DialledPort(int fd)
             const QList<QByteArray> fields = file.readLine().simplified().split(' ');
             if (fields.size() < 10 || fields.at(9) != inode)
                 continue;
-            const QByteArray remote = fields.at(2);
-            const qsizetype colon = remote.lastIndexOf(':');
-            bool ok = false;
-            const int port = colon < 0 ? 0 : remote.mid(colon + 1).toInt(&ok, 16);
-            return ok ? port : 0;
+            std::optional<TPeer> peer = TablePeer(fields.at(2));
+            if (!peer || peer->Port == 0)
+                return std::nullopt;
+            return peer;
         }
     }
-    return 0;
+    return std::nullopt;
 }
 
+// Whether the thread sleeps in a poll: after the process was stopped and
+// continued (Ctrl+Z, a debugger), a poll with a timeout goes on as
+// restart_syscall, which the kernel does not name. The thread's registers
+// still hold the poll's arguments then.
+bool SleepsInPoll(pid_t thread)
+{
+    QFile file(QStringLiteral("/proc/self/task/%1/wchan").arg(thread));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // "poll_schedule_timeout", or "0" where the kernel does not tell.
+    return file.readAll().contains("poll");
+}
 } // namespace
 
 namespace ThreadWaits {
@@ -127,18 +175,28 @@ pid_t CurrentThread()
 
 std::vector<int> WaitedOn(pid_t thread)
 {
-    QFile file(QStringLiteral("/proc/self/task/%1/syscall").arg(thread));
+    const QString path = QStringLiteral("/proc/self/task/%1/syscall").arg(thread);
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     // "number arg1 ... arg6 stack pc", "running", or "-1 stack pc" outside a
     // call.
-    const QList<QByteArray> fields = file.readAll().simplified().split(' ');
+    const QByteArray call = file.readAll();
+    const QList<QByteArray> fields = call.simplified().split(' ');
     if (fields.size() < 7)
         return {};
     bool ok = false;
-    const long number = fields.at(0).toLong(&ok);
+    long number = fields.at(0).toLong(&ok);
     if (!ok)
         return {};
+    if (number == SYS_restart_syscall) {
+        // Still the same call (the same registers, stack and place) once
+        // the kernel has said where the thread sleeps.
+        QFile again(path);
+        if (!SleepsInPoll(thread) || !again.open(QIODevice::ReadOnly) || again.readAll() != call)
+            return {};
+        number = SYS_poll;
+    }
     bool first = false;
     bool second = false;
     const unsigned long arg1 = fields.at(1).toULong(&first, 16);
@@ -152,6 +210,46 @@ std::vector<int> WaitedOn(pid_t thread)
     return {};
 }
 
+QByteArray AddressText(const sockaddr *address)
+{
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address->sa_family == AF_INET) {
+        const auto *v4 = reinterpret_cast<const sockaddr_in *>(address);
+        if (::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof(text)))
+            return QByteArray(text);
+    } else if (address->sa_family == AF_INET6) {
+        const auto *v6 = reinterpret_cast<const sockaddr_in6 *>(address);
+        // A socket of IPv6 that dials an IPv4 address.
+        if (IN6_IS_ADDR_V4MAPPED(&v6->sin6_addr)) {
+            sockaddr_in v4;
+            std::memset(&v4, 0, sizeof(v4));
+            v4.sin_family = AF_INET;
+            std::memcpy(&v4.sin_addr, v6->sin6_addr.s6_addr + 12, 4);
+            return AddressText(reinterpret_cast<const sockaddr *>(&v4));
+        }
+        if (::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof(text)))
+            return QByteArray(text);
+    }
+    return QByteArray();
+}
+
+QByteArray AddressText(QByteArray text)
+{
+    if (text.startsWith('[') && text.endsWith(']'))
+        text = text.mid(1, text.size() - 2);
+    sockaddr_storage address;
+    std::memset(&address, 0, sizeof(address));
+    auto *v4 = reinterpret_cast<sockaddr_in *>(&address);
+    auto *v6 = reinterpret_cast<sockaddr_in6 *>(&address);
+    if (::inet_pton(AF_INET, text.constData(), &v4->sin_addr) == 1)
+        v4->sin_family = AF_INET;
+    else if (::inet_pton(AF_INET6, text.constData(), &v6->sin6_addr) == 1)
+        v6->sin6_family = AF_INET6;
+    else
+        return QByteArray();
+    return AddressText(reinterpret_cast<const sockaddr *>(&address));
+}
+
 std::optional<TPeer> PeerOf(int fd)
 {
     sockaddr_storage address;
@@ -160,10 +258,7 @@ std::optional<TPeer> PeerOf(int fd)
     if (::getpeername(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
         if (errno != ENOTCONN)
             return std::nullopt;
-        const int port = DialledPort(fd);
-        if (port == 0)
-            return std::nullopt;
-        return TPeer{QByteArray(), port};
+        return DialledPeer(fd);
     }
     switch (address.ss_family) {
     case AF_UNIX: {
@@ -176,12 +271,14 @@ std::optional<TPeer> PeerOf(int fd)
         // without one.
         if (!path.isEmpty() && path.front() != '\0' && path.back() == '\0')
             path.chop(1);
-        return TPeer{path, 0};
+        return TPeer{path, QByteArray(), 0};
     }
     case AF_INET:
-        return TPeer{QByteArray(), ntohs(reinterpret_cast<const sockaddr_in *>(&address)->sin_port)};
+        return TPeer{QByteArray(), AddressText(reinterpret_cast<const sockaddr *>(&address)),
+                     ntohs(reinterpret_cast<const sockaddr_in *>(&address)->sin_port)};
     case AF_INET6:
-        return TPeer{QByteArray(), ntohs(reinterpret_cast<const sockaddr_in6 *>(&address)->sin6_port)};
+        return TPeer{QByteArray(), AddressText(reinterpret_cast<const sockaddr *>(&address)),
+                     ntohs(reinterpret_cast<const sockaddr_in6 *>(&address)->sin6_port)};
     default:
         return std::nullopt;
     }
@@ -194,9 +291,12 @@ bool Cut(int fd, const TPeer &peer)
     const TDescriptor own(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
     if (own.Get() < 0)
         return false;
+    int type = 0;
+    socklen_t size = sizeof(type);
+    if (::getsockopt(own.Get(), SOL_SOCKET, SO_TYPE, &type, &size) != 0 || type != SOCK_STREAM)
+        return false;
     const std::optional<TPeer> found = PeerOf(own.Get());
-    const bool same = found && found->Path == peer.Path && found->Port == peer.Port;
-    return same && ::shutdown(own.Get(), SHUT_RDWR) == 0;
+    return found && *found == peer && ::shutdown(own.Get(), SHUT_RDWR) == 0;
 }
 
 } // namespace ThreadWaits

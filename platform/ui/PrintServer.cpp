@@ -125,7 +125,7 @@ TAnswer Find(QWidget *parent, bool &waited)
         return TAnswer::Cancelled;
     if (!watch->First()) {
         // Held up past the limit: silent until it answers after all.
-        known.MarkSilent(watch);
+        known.GiveUpOn(watch);
         Sync();
     }
     return known.Silent() ? TAnswer::Silent : TAnswer::Answers;

@@ -14,7 +14,6 @@
 #include <mutex>
 #include <optional>
 
-#include <arpa/inet.h>
 
 namespace {
 
@@ -33,26 +32,17 @@ constexpr std::chrono::milliseconds kAskAgain{1000};
 // The part of the answer limit left for what the window does after a wait
 // on the server is cut (the rest of libcups' tries, the message): a tenth.
 constexpr int kMarginPart = 10;
-constexpr int kNameServicePort = 53;
 
-bool IsAddress(QByteArray host)
-{
-    if (host.startsWith('[') && host.endsWith(']'))
-        host = host.mid(1, host.size() - 2);
-    unsigned char address[sizeof(in6_addr)];
-    return ::inet_pton(AF_INET, host.constData(), address) == 1 ||
-           ::inet_pton(AF_INET6, host.constData(), address) == 1;
-}
-
-// Whether a wait on that peer is a wait on the server.
-bool OfServer(const ThreadWaits::TPeer &peer, const TServerAddress &server)
+// Whether a wait on that peer is a wait on the server: on its own socket, or
+// on its port at one of its addresses. Another host on the same port (a
+// printer found on the local network) is not the server, and neither is the
+// name service: a lookup ends by its own timeout, and one cut short would
+// only be asked again at once.
+bool OfServer(const ThreadWaits::TPeer &peer, const TServerAddress &server, const QList<QByteArray> &addresses)
 {
     if (server.Local())
         return peer.Path == server.Host;
-    if (!peer.Path.isEmpty())
-        return false;
-    // libcups looks a host name up before it connects.
-    return peer.Port == server.Port || (peer.Port == kNameServicePort && !IsAddress(server.Host));
+    return peer.Path.isEmpty() && peer.Port == server.Port && addresses.contains(peer.Address);
 }
 
 class TGuard
@@ -104,16 +94,17 @@ private:
     std::chrono::milliseconds Look(pid_t thread)
     {
         TKnownServer &known = KnownServer();
+        known.Update();
         const TServerAddress server = known.Server();
+        const QList<QByteArray> addresses = known.Addresses();
         std::vector<std::pair<int, ThreadWaits::TPeer>> waits;
         if (!server.Host.isEmpty()) {
             for (const int fd : ThreadWaits::WaitedOn(thread)) {
                 const std::optional<ThreadWaits::TPeer> peer = ThreadWaits::PeerOf(fd);
-                if (peer && OfServer(*peer, server))
+                if (peer && OfServer(*peer, server, addresses))
                     waits.emplace_back(fd, *peer);
             }
         }
-        known.Update();
         if (!known.Silent()) {
             FPointedAway = false;
             AskNowAndThen(known);
@@ -133,7 +124,7 @@ private:
             const auto limit = known.Limit();
             if (now - *FWaitingSince < limit - limit / kMarginPart || known.LastAnswer() >= *FWaitingSince)
                 return kWaitingInterval;
-            known.FindSilent();
+            known.MarkSilent();
             known.Ask();
         }
         for (const auto &[fd, peer] : waits)

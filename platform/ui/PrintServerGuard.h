@@ -8,13 +8,14 @@
 // printing commands ask the server first, but it may go at any moment: while
 // a printing dialog is open, or between two steps of one command. So while
 // printing is under way a thread of its own asks the server every second and
-// looks at what the user-interface thread waits on. Found waiting on a print
-// server (or on the name service, for a server named by its host) that is
-// known as silent, or that has kept it waiting nearly the answer limit while
-// it answered no question, it shuts down the socket that the user-interface
-// thread waits on, so that libcups gives up at once and Qt carries on
+// looks at what the user-interface thread waits on. Found waiting on a
+// connection to the print server (its socket, or its port at one of its
+// addresses) while the server is known as silent, or has kept it waiting
+// nearly the answer limit while it answered no question, it shuts that
+// connection down, so that libcups gives up at once and Qt carries on
 // without a print queue, and the user-interface thread is told to point
-// libcups away from that server.
+// libcups away from that server. Nothing else is cut: not another host on
+// the same port, nor a name lookup, which no cut ends sooner.
 namespace PrintServerGuard {
 
 // While one lives, the user-interface thread's calls into libcups are

@@ -1,5 +1,6 @@
 #include "PrintServerWatch.h"
 
+#include "ThreadWaits.h"
 #include "WorkerThreads.h"
 
 #include <QFile>
@@ -88,6 +89,12 @@ bool TPrintServerWatch::Ended() const
     return FEnded;
 }
 
+QList<QByteArray> TPrintServerWatch::Addresses() const
+{
+    const std::lock_guard<std::mutex> lock(FMutex);
+    return FAddresses;
+}
+
 void TPrintServerWatch::Stop()
 {
     {
@@ -108,6 +115,8 @@ void TPrintServerWatch::Run()
         lock.lock();
         if (FStopped || finding.Verdict == TVerdict::Stopped)
             break;
+        if (!finding.Addresses.isEmpty())
+            FAddresses = finding.Addresses;
         if (!FFirst) {
             FFirst = finding;
             FFirstTook = std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - start);
@@ -140,11 +149,25 @@ void TKnownServer::SetServer(const TServerAddress &server)
     FServer = server;
 }
 
+QList<QByteArray> TKnownServer::Addresses() const
+{
+    const std::lock_guard<std::mutex> lock(FMutex);
+    if (FServer.Local())
+        return {};
+    const QByteArray address = ThreadWaits::AddressText(FServer.Host);
+    if (!address.isEmpty())
+        return {address};
+    return FAddresses;
+}
+
 void TKnownServer::Update()
 {
     const std::lock_guard<std::mutex> lock(FMutex);
     if (!FWatch)
         return;
+    const QList<QByteArray> found = FWatch->Addresses();
+    if (!found.isEmpty())
+        FAddresses = found;
     if (FWatch->Answered()) {
         FSilent = false;
         FAnswered = true;
@@ -210,7 +233,7 @@ std::shared_ptr<TPrintServerWatch> TKnownServer::Watch() const
     return FWatch;
 }
 
-void TKnownServer::MarkSilent(const std::shared_ptr<TPrintServerWatch> &watch)
+void TKnownServer::GiveUpOn(const std::shared_ptr<TPrintServerWatch> &watch)
 {
     const std::lock_guard<std::mutex> lock(FMutex);
     if (FWatch != watch || watch->Answered())
@@ -218,7 +241,7 @@ void TKnownServer::MarkSilent(const std::shared_ptr<TPrintServerWatch> &watch)
     SilentLocked();
 }
 
-void TKnownServer::FindSilent()
+void TKnownServer::MarkSilent()
 {
     const std::lock_guard<std::mutex> lock(FMutex);
     SilentLocked();
@@ -269,6 +292,7 @@ void TKnownServer::ForgetLocked()
     FWhy = TFinding();
     FQuiet = false;
     FLastAnswer = TClock::time_point();
+    FAddresses.clear();
 }
 
 TKnownServer &KnownServer()

@@ -3,6 +3,7 @@
 #include "ServerQuestion.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <chrono>
@@ -57,6 +58,8 @@ public:
     bool Silent() const;
     // True when no more tries come: answered, or nothing listens there.
     bool Ended() const;
+    // The addresses the server's host name was last found at; none before.
+    QList<QByteArray> Addresses() const;
 
     const TServerAddress &Server() const { return FServer; }
 
@@ -77,6 +80,7 @@ private:
     std::chrono::steady_clock::time_point FAnsweredAt;
     bool FEnded = false;
     bool FStopped = false;
+    QList<QByteArray> FAddresses;
 };
 
 // What the process knows of its print server, for the user-interface thread
@@ -91,6 +95,10 @@ public:
     // The server libcups would use now; what was known of another one is
     // forgotten.
     void SetServer(const TServerAddress &server);
+    // The addresses a connection to the server has as its peer: the host's
+    // own where it is written as an address, else those its name was last
+    // found at by a watch (none before). None for a local socket.
+    QList<QByteArray> Addresses() const;
 
     // Takes in what the watch has found meanwhile.
     void Update();
@@ -110,13 +118,15 @@ public:
     std::shared_ptr<TPrintServerWatch> Ask();
     // The watch asking the server, if any.
     std::shared_ptr<TPrintServerWatch> Watch() const;
-    // A watch held up past the answer limit (in a host name's lookup) finds
-    // the server silent: it stays so until the watch is answered.
-    void MarkSilent(const std::shared_ptr<TPrintServerWatch> &watch);
-    // The server is silent, found otherwise than by a watch's try (it kept a
-    // call waiting the answer limit, answering no question meanwhile): it
+    // The command gives up on the watch's first try, held up past the
+    // answer limit (in a host name's lookup): the server is marked silent,
+    // unless that watch was answered meanwhile or is no longer the one
+    // asking.
+    void GiveUpOn(const std::shared_ptr<TPrintServerWatch> &watch);
+    // Marks the server silent, found otherwise than by a watch's try (it kept
+    // a call waiting the answer limit, answering no question meanwhile): it
     // stays so until a watch is answered.
-    void FindSilent();
+    void MarkSilent();
     // When the server last answered a question; the epoch if never.
     std::chrono::steady_clock::time_point LastAnswer() const;
 
@@ -140,6 +150,7 @@ private:
     TFinding FWhy;
     bool FQuiet = false;
     std::chrono::steady_clock::time_point FLastAnswer;
+    QList<QByteArray> FAddresses;
     std::chrono::milliseconds FLimit{5000};
 };
 

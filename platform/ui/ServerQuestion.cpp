@@ -1,5 +1,7 @@
 #include "ServerQuestion.h"
 
+#include "ThreadWaits.h"
+
 #include <cups/ipp.h>
 
 #include <QVarLengthArray>
@@ -39,7 +41,7 @@ QString SystemReason(int error)
 
 TFinding Found(TVerdict verdict, int error = 0)
 {
-    return {verdict, error != 0 ? SystemReason(error) : QString()};
+    return {verdict, error != 0 ? SystemReason(error) : QString(), {}};
 }
 
 // The request as it goes on the wire: HTTP carrying IPP, as libcups sends it.
@@ -154,8 +156,21 @@ TFinding TServerQuestion::AskHost(const QByteArray &host, int port)
     if (looked != 0) {
         if (looked == EAI_SYSTEM)
             return Found(TVerdict::Failed, errno);
-        return {TVerdict::Failed, QString::fromLocal8Bit(::gai_strerror(looked))};
+        return {TVerdict::Failed, QString::fromLocal8Bit(::gai_strerror(looked)), {}};
     }
+    TFinding finding = AskAddresses(list, host, bracketed, port);
+    // What the print server's connections may be told by.
+    for (const addrinfo *a = list; a; a = a->ai_next) {
+        const QByteArray address = ThreadWaits::AddressText(a->ai_addr);
+        if (!address.isEmpty() && !finding.Addresses.contains(address))
+            finding.Addresses.append(address);
+    }
+    ::freeaddrinfo(list);
+    return finding;
+}
+
+TFinding TServerQuestion::AskAddresses(const addrinfo *list, const QByteArray &host, bool bracketed, int port)
+{
     std::vector<TDescriptor> dialling;
     int firstError = 0;
     bool refused = false;
@@ -175,7 +190,6 @@ TFinding TServerQuestion::AskHost(const QByteArray &host, int port)
         else
             failed(errno);
     }
-    ::freeaddrinfo(list);
 
     // The first address to connect is asked; the others are given up.
     while (!dialling.empty()) {

@@ -3,10 +3,13 @@
 #include "Descriptor.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <atomic>
 #include <chrono>
+
+struct addrinfo;
 
 // One short question to a print server (CUPS-Get-Default), on sockets of its
 // own rather than through libcups, whose waits neither end at a deadline nor
@@ -30,6 +33,9 @@ public:
         // The system's reason for a connection that failed or broke
         // ("No route to host"); '' where it gave none.
         QString Reason;
+        // The addresses a host name was found at, as ThreadWaits gives a
+        // peer's; none for a local socket, or a name not found.
+        QList<QByteArray> Addresses;
     };
 
     TServerQuestion();
@@ -48,6 +54,7 @@ public:
 private:
     TFinding AskLocal(const QByteArray &path);
     TFinding AskHost(const QByteArray &host, int port);
+    TFinding AskAddresses(const addrinfo *list, const QByteArray &host, bool bracketed, int port);
     TFinding Exchange(const TDescriptor &socket, const QByteArray &hostField);
     // Waits until one of `fds` has one of `events`; its index, -1 once
     // `until` has passed, -2 when stopped.

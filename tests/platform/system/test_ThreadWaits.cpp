@@ -15,7 +15,10 @@
 
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -120,7 +123,7 @@ TEST(ThreadWaits, WaitOnASocketIsFoundWithItsPeerAndCutShort)
         EXPECT_EQ(peer->Port, 0);
 
         // Another peer's socket is left alone.
-        EXPECT_FALSE(ThreadWaits::Cut(fd, {pair.Path + "-other", 0}));
+        EXPECT_FALSE(ThreadWaits::Cut(fd, {pair.Path + "-other", {}, 0}));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_FALSE(waiter.Done());
 
@@ -167,10 +170,53 @@ TEST(ThreadWaits, ConnectionStillBeingMadeIsFoundByItsPort)
         const std::optional<ThreadWaits::TPeer> peer = ThreadWaits::PeerOf(fd);
         ASSERT_TRUE(peer.has_value());
         EXPECT_EQ(peer->Path, QByteArray());
+        EXPECT_EQ(peer->Address, QByteArray("127.0.0.1"));
         EXPECT_EQ(peer->Port, port);
         EXPECT_TRUE(ThreadWaits::Cut(fd, *peer));
     }
     EXPECT_NE(error, 0);
+}
+
+// The process stopped and continued, as by Ctrl+Z and fg or a debugger
+// that attaches: a poll with a timeout goes on as another call of the
+// kernel's, and is still found as a wait on its socket.
+TEST(ThreadWaits, PollGoingOnAfterTheProcessWasStoppedIsFound)
+{
+    TLocalPair pair;
+    const int fd = pair.Client.Get();
+    const TWaiter waiter(
+            [fd] {
+                pollfd polled{fd, POLLIN, 0};
+                ::poll(&polled, 1, 60000);
+            },
+            [fd] { ::shutdown(fd, SHUT_RDWR); });
+    ASSERT_EQ(waiter.WaitedOn(), std::vector<int>{fd});
+
+    const pid_t process = ::getpid();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::kill(process, SIGSTOP);
+        ::usleep(50000);
+        ::kill(process, SIGCONT);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    // The kernel has taken the poll up again as restart_syscall.
+    QByteArray call;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+        QFile file(QStringLiteral("/proc/self/task/%1/syscall").arg(waiter.Id()));
+        call = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    } while (!call.startsWith(QByteArray::number(SYS_restart_syscall) + ' ') &&
+             std::chrono::steady_clock::now() < until);
+    ASSERT_TRUE(call.startsWith(QByteArray::number(SYS_restart_syscall) + ' ')) << call.constData();
+
+    EXPECT_EQ(waiter.WaitedOn(), std::vector<int>{fd});
+    const std::optional<ThreadWaits::TPeer> peer = ThreadWaits::PeerOf(fd);
+    ASSERT_TRUE(peer.has_value());
+    EXPECT_TRUE(ThreadWaits::Cut(fd, *peer));
 }
 
 // A thread that waits on no descriptor (a lock, a condition) is waiting on
