@@ -122,6 +122,9 @@ public:
         TPrintSetupDialog dialog(printer, parent ? parent : QApplication::activeWindow());
         if (!title.isEmpty())
             dialog.setWindowTitle(title);
+        // The server may have stopped since it answered: the dialog then
+        // lists none of its queues, and the user learns why first.
+        PrintServer::TellIfStopped(parent);
         return dialog.exec() == QDialog::Accepted;
     }
 
@@ -153,6 +156,7 @@ public:
         // The pages were laid out on the printer's paper: what the user did
         // not change there is what the job is printed on.
         TPrintDialogPaper paper(dialog, choice, printer.pageLayout());
+        PrintServer::TellIfStopped(parent);
         if (dialog.exec() != QDialog::Accepted)
             return false;
         // A queue of a server that stopped answering while the dialog was

@@ -131,6 +131,17 @@ TAnswer Find(QWidget *parent, bool &waited)
     return known.Silent() ? TAnswer::Silent : TAnswer::Answers;
 }
 
+// True once the server has been found silent since the command found it
+// answering; the command's answer is then that it is silent.
+bool StoppedSinceAnswer()
+{
+    TGate &gate = Gate();
+    if (gate.CommandAnswer != TAnswer::Answers || !PrintServer::Silent())
+        return false;
+    gate.CommandAnswer = TAnswer::Silent;
+    return true;
+}
+
 void Tell(QWidget *parent)
 {
     Gate().CommandTold = true;
@@ -157,9 +168,8 @@ TAnswer Ask(QWidget *parent, TNeed need)
     bool waited = false;
     if (!gate.CommandAnswer) {
         gate.CommandAnswer = Find(parent, waited);
-    } else if (*gate.CommandAnswer == TAnswer::Answers && Silent()) {
-        // It stopped answering since, and the command waited for it.
-        gate.CommandAnswer = TAnswer::Silent;
+    } else if (StoppedSinceAnswer()) {
+        // The command waited for it.
         waited = true;
     }
     const TAnswer answer = *gate.CommandAnswer;
@@ -175,6 +185,12 @@ TAnswer Ask(QWidget *parent, TNeed need)
 void TellNoAnswer(QWidget *parent)
 {
     Tell(parent);
+}
+
+void TellIfStopped(QWidget *parent)
+{
+    if (StoppedSinceAnswer() && !Gate().CommandTold && !KnownServer().Quiet())
+        Tell(parent);
 }
 
 QString NoAnswerText()
@@ -220,8 +236,11 @@ TWatchWhileOpen::TWatchWhileOpen()
 {
     // The guard asks the server every second meanwhile; what it finds points
     // libcups on this thread away from a silent server, so that Qt stops
-    // asking it.
-    QObject::connect(FTimer.get(), &QTimer::timeout, [] { Sync(); });
+    // asking it, and the user learns why the queues went.
+    QObject::connect(FTimer.get(), &QTimer::timeout, [] {
+        Sync();
+        TellIfStopped(nullptr);
+    });
     FTimer->start(kRecheckMs);
 }
 

@@ -62,6 +62,12 @@ TAnswer Ask(QWidget *parent, TNeed need);
 
 // Tells the user that the server does not answer, naming it.
 void TellNoAnswer(QWidget *parent);
+// Tells the user, unless told already within the command, that the server
+// has stopped answering since the command found it answering: a call of
+// Qt's that waited on it meanwhile was cut short, and a dialog made then
+// lists none of its queues. For a printing dialog once it is made, and while
+// it is open.
+void TellIfStopped(QWidget *parent);
 // What the user is told: that the server does not answer, or why it cannot
 // be reached, naming it.
 QString NoAnswerText();
@@ -84,7 +90,8 @@ private:
 // While it lives (a printing dialog is open), the server is asked again every
 // second, so that one that stops answering meanwhile is known as silent
 // within the answer limit, and Qt's printing classes stop asking it; a call
-// of the dialog's that waits on it meanwhile is cut short then.
+// of the dialog's that waits on it meanwhile is cut short then, and the user
+// is told (TellIfStopped).
 class TWatchWhileOpen
 {
 public:

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -26,22 +27,35 @@ class TRealSetupDialog : public TScriptedDialogProvider
 public:
     bool PrinterSetup(QWidget *parent, QPrinter &printer, const QString &title) override
     {
+        if (BeforeDialog)
+            BeforeDialog();
         return FInteractive->PrinterSetup(parent, printer, title);
     }
+
+    // Runs once the command has asked the server, before the dialog is made.
+    std::function<void()> BeforeDialog;
 
 private:
     std::unique_ptr<IDialogProvider> FInteractive = DialogProvider::CreateDefault();
 };
+
+// The queues an open Print setup offers.
+QStringList QueuesOf(const TPrintSetupDialog &dialog)
+{
+    QStringList queues;
+    for (int i = 0; i < dialog.cbPrinter->count(); ++i) {
+        if (!dialog.cbPrinter->itemData(i).toString().isEmpty())
+            queues.append(dialog.cbPrinter->itemData(i).toString());
+    }
+    return queues;
+}
 
 // The queues Print setup offers, cancelling it.
 QStringList QueuesOffered()
 {
     QStringList queues;
     const auto whenOpen = WhenModal<TPrintSetupDialog>([&](TPrintSetupDialog &dialog) {
-        for (int i = 0; i < dialog.cbPrinter->count(); ++i) {
-            if (!dialog.cbPrinter->itemData(i).toString().isEmpty())
-                queues.append(dialog.cbPrinter->itemData(i).toString());
-        }
+        queues = QueuesOf(dialog);
         dialog.reject();
     });
     EXPECT_FALSE(PrintSetup::Edit(nullptr, QStringLiteral("Print setup")));
@@ -118,6 +132,36 @@ TEST_F(SilentPrintServer, PrintSetupWaitsWithTheWindowsWorkingThenOffersThePdfFi
     ASSERT_TRUE(AnswersAgain());
     EXPECT_EQ(QueuesOffered(), QStringList{TPrivateCups::Queue()});
     EXPECT_EQ(dialogs->MessageTexts().size(), 1);
+}
+
+// A server that stops just after it answered the command's question (the
+// answer may even be that of a question asked a moment before the command):
+// the dialog's list of queues waits on it no longer than the answer limit,
+// and before the dialog shows, the user is told why it offers the PDF file
+// alone.
+TEST_F(SilentPrintServer, PrintSetupOnAServerThatStopsAfterItAnsweredTellsWhyBeforeTheDialogShows)
+{
+    const TSetUpDialogs dialogs;
+    std::unique_ptr<TStoppedServer> stopped;
+    dialogs->BeforeDialog = [&] { stopped = std::make_unique<TStoppedServer>(cups); };
+    QStringList offered{QStringLiteral("not shown")};
+    qsizetype toldBeforeShown = -1;
+    bool shownWhileStopped = false;
+    const auto whenOpen = WhenModal<TPrintSetupDialog>([&](TPrintSetupDialog &dialog) {
+        toldBeforeShown = dialogs->MessageTexts().size();
+        offered = QueuesOf(dialog);
+        shownWhileStopped = stopped && stopped->StillStopped();
+        dialog.reject();
+    });
+    EXPECT_FALSE(PrintSetup::Edit(nullptr, QStringLiteral("Print setup")));
+    EXPECT_TRUE(shownWhileStopped);
+    EXPECT_EQ(offered, QStringList());
+    EXPECT_EQ(toldBeforeShown, 1);
+    ASSERT_EQ(dialogs->MessageTexts().size(), 1);
+    EXPECT_TRUE(dialogs->MessageTexts().constFirst().contains(QStringLiteral("does not answer")))
+            << qPrintable(dialogs->MessageTexts().constFirst());
+    stopped.reset();
+    EXPECT_EQ(PrintSetup::Printer().printerName(), TPrivateCups::Queue());
 }
 
 // A server that stops answering while Print setup is open: picking another
