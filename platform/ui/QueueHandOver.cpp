@@ -371,7 +371,7 @@ void THandOver::CancelJob(int jobId)
     });
 }
 
-// Every hand-over's thread, so that none outlives the program.
+// Every hand-over's thread, stopped when the program ends.
 TWorkerThreads<THandOver> &HandOvers()
 {
     static TWorkerThreads<THandOver> handOvers(&QueueHandOver::StopAll);

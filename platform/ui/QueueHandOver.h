@@ -96,12 +96,14 @@ public:
 std::shared_ptr<TTransfer> Start(TJob job);
 
 // Stops every hand-over, work left in the background included, and waits
-// for their threads. Runs by itself when the application object goes. While
-// a hand-over reads or writes, libcups asks it every 0.1 s whether to go
-// on, but after it sends a request it waits up to 1 s for the server's
-// go-ahead without asking, and a try to connect takes up to 1 s too: a
-// thread may go on for about a second after the stop, longer only while the
-// system looks up the server's name.
+// half a second at most for their threads (TWorkerThreads::kPatience): a
+// thread that has not ended by then is let go, and runs on while the program
+// ends. Runs by itself when the application object goes. While a hand-over
+// reads or writes, libcups asks it every 0.1 s whether to go on, but after
+// it sends a request it waits up to 1 s for the server's go-ahead without
+// asking, and a try to connect takes up to 1 s too: a thread may go on for
+// about a second after the stop, longer while the system looks up the
+// server's name.
 void StopAll();
 
 } // namespace QueueHandOver

@@ -11,10 +11,10 @@
 #include <vector>
 
 // The threads of one kind of background work (handing a job to a print
-// queue, asking the print server whether it answers), so that none
-// outlives the program. Each runs its worker's Run() to the end; StopAll()
-// asks every worker to Stop() and waits for their threads, and runs by
-// itself when the application object goes. A thread that has finished is
+// queue, asking the print server whether it answers), stopped when the
+// program ends. Each runs its worker's Run() to the end; StopAll() asks every
+// worker to Stop() and waits for their threads, half a second at most, and
+// runs by itself when the application object goes. A thread that has finished is
 // joined when the next one starts.
 //
 // A worker may be held up where it cannot look at a stop (a host name's
