@@ -152,6 +152,7 @@ std::optional<TPeer> DialledPeer(int fd)
     return std::nullopt;
 }
 
+#ifdef SYS_poll
 // Whether the thread sleeps in a poll: after the process was stopped and
 // continued (Ctrl+Z, a debugger), a poll with a timeout goes on as
 // restart_syscall, which the kernel does not name. The thread's registers
@@ -164,6 +165,8 @@ bool SleepsInPoll(pid_t thread)
     // "poll_schedule_timeout", or "0" where the kernel does not tell.
     return file.readAll().contains("poll");
 }
+#endif
+
 } // namespace
 
 namespace ThreadWaits {
@@ -189,6 +192,7 @@ std::vector<int> WaitedOn(pid_t thread)
     long number = fields.at(0).toLong(&ok);
     if (!ok)
         return {};
+#ifdef SYS_poll
     if (number == SYS_restart_syscall) {
         // Still the same call (the same registers, stack and place) once
         // the kernel has said where the thread sleeps.
@@ -197,6 +201,7 @@ std::vector<int> WaitedOn(pid_t thread)
             return {};
         number = SYS_poll;
     }
+#endif
     bool first = false;
     bool second = false;
     const unsigned long arg1 = fields.at(1).toULong(&first, 16);

@@ -182,6 +182,9 @@ TEST(ThreadWaits, ConnectionStillBeingMadeIsFoundByItsPort)
 // kernel's, and is still found as a wait on its socket.
 TEST(ThreadWaits, PollGoingOnAfterTheProcessWasStoppedIsFound)
 {
+#ifndef SYS_poll
+    GTEST_SKIP() << "no poll() of the kernel's own here: a timed ppoll() goes on as ppoll()";
+#endif
     TLocalPair pair;
     const int fd = pair.Client.Get();
     const TWaiter waiter(
