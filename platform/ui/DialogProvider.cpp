@@ -2,6 +2,7 @@
 
 #include "PrintDialogPages.h"
 #include "PrintDialogPaper.h"
+#include "PrintQueues.h"
 #include "PrintServer.h"
 #include "PrintSetupDialog.h"
 #include "PrinterSettings.h"
@@ -138,8 +139,12 @@ public:
         // Qt's dialog moves the printer it is given to the system's default
         // queue as it is made, and writes every destination the user picks
         // into it, accepted or not: it works on a printer of its own, and the
-        // job's printer gets the choices only when the user prints.
-        QPrinter choice(QPrinter::HighResolution);
+        // job's printer gets the choices only when the user prints. Made on
+        // the job's queue, it asks the server less than one on the default.
+        const std::unique_ptr<QPrinter> made = PrintQueues::NewPrinter(
+                printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName() : QString(),
+                QPrinter::HighResolution);
+        QPrinter &choice = *made;
         choice.setResolution(printer.resolution());
         choice.setDocName(printer.docName());
         PrinterSettings::CopyChoices(printer, choice);

@@ -1,6 +1,7 @@
 #include "PrintServer.h"
 
 #include "DialogProvider.h"
+#include "PrintQueues.h"
 #include "PrintServerGuard.h"
 #include "PrintServerWatch.h"
 #include "TextLookup.h"
@@ -46,6 +47,8 @@ struct TGate
     bool CommandTold = false;
     // While a command runs, its calls into libcups are guarded.
     std::optional<PrintServerGuard::TScope> CommandGuard;
+    // What the server says of its queues is asked once per command.
+    std::optional<PrintQueues::TKept> CommandQueues;
 };
 
 TGate &Gate()
@@ -216,6 +219,7 @@ TCommand::TCommand() : FOutermost(Gate().Commands == 0)
         gate.CommandAnswer.reset();
         gate.CommandTold = false;
         gate.CommandGuard.emplace();
+        gate.CommandQueues.emplace();
     }
     ++gate.Commands;
 }
@@ -228,6 +232,7 @@ TCommand::~TCommand()
         gate.CommandAnswer.reset();
         gate.CommandTold = false;
         gate.CommandGuard.reset();
+        gate.CommandQueues.reset();
     }
 }
 

@@ -73,8 +73,8 @@ void TellIfStopped(QWidget *parent);
 QString NoAnswerText();
 
 // One printing command of the user (Print setup, Print, Print Graph): the
-// commands and dialogs it runs share one answer of the server, and its calls
-// into libcups are guarded.
+// commands and dialogs it runs share one answer of the server and what it
+// says of its queues (PrintQueues), and its calls into libcups are guarded.
 class TCommand
 {
 public:

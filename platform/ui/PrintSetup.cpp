@@ -1,12 +1,12 @@
 #include "PrintSetup.h"
 
 #include "DialogProvider.h"
+#include "PrintQueues.h"
 #include "PrintServer.h"
 #include "PrinterSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QPrinterInfo>
 
 #include <optional>
 
@@ -39,14 +39,14 @@ bool Untouched(const TSetUp &setUp)
            setUp.Printer->outputFileName().isEmpty();
 }
 
-// Makes a printer, which asks the server for its default queue unless it is
-// made `offline`. Should the server stop answering meanwhile (the wait on it
-// is then cut short), the printer is made again without it, for a PDF file,
-// and `offline` is set: true then.
-bool MakePrinter(std::unique_ptr<QPrinter> &printer, QPrinter::PrinterMode mode,
+// Makes a printer on that queue ('' for the default one), which asks the
+// server about it unless it is made `offline`. Should the server stop
+// answering meanwhile (the wait on it is then cut short), the printer is made
+// again without it, for a PDF file, and `offline` is set: true then.
+bool MakePrinter(std::unique_ptr<QPrinter> &printer, const QString &queue, QPrinter::PrinterMode mode,
                  std::optional<PrintServer::TOffline> &offline)
 {
-    printer = std::make_unique<QPrinter>(mode);
+    printer = offline ? std::make_unique<QPrinter>(mode) : PrintQueues::NewPrinter(queue, mode);
     if (offline || !PrintServer::Silent())
         return false;
     offline.emplace();
@@ -71,7 +71,7 @@ QPrinter &Printer()
         std::optional<PrintServer::TOffline> offline;
         if (setUp.MadeOffline)
             offline.emplace();
-        if (MakePrinter(setUp.Printer, QPrinter::HighResolution, offline))
+        if (MakePrinter(setUp.Printer, QString(), QPrinter::HighResolution, offline))
             setUp.MadeOffline = true;
         static bool registered = false;
         if (!std::exchange(registered, true))
@@ -86,7 +86,7 @@ bool HasPrinter()
     // A silent server would be asked for the queue by name, and libcups would
     // look for it on the local network meanwhile.
     return printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty() &&
-           !PrintServer::Silent() && !QPrinterInfo::printerInfo(printer.printerName()).isNull();
+           !PrintServer::Silent() && !PrintQueues::Info(printer.printerName()).isNull();
 }
 
 PrintServer::TNeed Need()
@@ -109,14 +109,15 @@ void ApplyTo(QPrinter &job)
 
 std::unique_ptr<QPrinter> NewJob(QPrinter::PrinterMode mode)
 {
-    // A new printer asks the server for its default queue first.
+    // A new printer asks the server about its queue.
     const PrintServer::TCommand guarded;
     std::optional<PrintServer::TOffline> offline;
-    if (Printer().outputFormat() == QPrinter::PdfFormat || PrintServer::Silent())
+    const QPrinter &setup = Printer();
+    if (setup.outputFormat() == QPrinter::PdfFormat || PrintServer::Silent())
         offline.emplace();
     std::unique_ptr<QPrinter> job;
     // The user learns why there is no queue.
-    if (MakePrinter(job, mode, offline))
+    if (MakePrinter(job, setup.printerName(), mode, offline))
         PrintServer::Ask(nullptr, PrintServer::TNeed::Queue);
     ApplyTo(*job);
     return job;

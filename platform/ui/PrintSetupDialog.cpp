@@ -1,6 +1,7 @@
 #include "PrintSetupDialog.h"
 
 #include "DialogProvider.h"
+#include "PrintQueues.h"
 #include "PrintServer.h"
 #include "PrintSetup.h"
 
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -47,7 +47,7 @@ std::vector<QPageSize> PaperSizesOf(const QString &printerName)
     // would look for it on the local network meanwhile.
     if (printerName.isEmpty() || PrintServer::Silent())
         return AllPaperSizes();
-    const QList<QPageSize> supported = QPrinterInfo::printerInfo(printerName).supportedPageSizes();
+    const QList<QPageSize> supported = PrintQueues::Info(printerName).supportedPageSizes();
     if (supported.isEmpty())
         return AllPaperSizes();
     return std::vector<QPageSize>(supported.cbegin(), supported.cend());
@@ -70,10 +70,12 @@ TPrintSetupDialog::TPrintSetupDialog(QPrinter &printer, QWidget *parent) : QDial
 
     cbPrinter = new QComboBox(this);
     cbPrinter->setObjectName(QStringLiteral("cbPrinter"));
-    // The item data is the queue's name; the PDF file has none.
-    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
-    for (const QPrinterInfo &info : printers)
-        cbPrinter->addItem(info.printerName(), info.printerName());
+    // The item data is the queue's name; the PDF file has none. Only the
+    // names are asked for here: a queue is described (its paper sizes) once
+    // it is shown.
+    const QStringList queues = PrintQueues::Names();
+    for (const QString &queue : queues)
+        cbPrinter->addItem(queue, queue);
     cbPrinter->addItem(QtText("QPrintDialog", "Print to File (PDF)"), QString());
 
     edtFileName = new QLineEdit(this);
@@ -124,7 +126,7 @@ TPrintSetupDialog::TPrintSetupDialog(QPrinter &printer, QWidget *parent) : QDial
     if (printer.outputFormat() == QPrinter::NativeFormat) {
         printerIndex = cbPrinter->findData(printer.printerName());
         if (printerIndex < 0)
-            printerIndex = cbPrinter->findData(QPrinterInfo::defaultPrinterName());
+            printerIndex = cbPrinter->findData(PrintQueues::DefaultName());
     }
     cbPrinter->setCurrentIndex(printerIndex >= 0 ? printerIndex : cbPrinter->count() - 1);
     edtFileName->setText(printer.outputFileName().isEmpty()

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -145,6 +146,33 @@ public:
         return output;
     }
 
+    // The requests the scheduler has answered so far, in their order, as its
+    // access log tells them: the IPP operation ("CUPS-Get-Printers"), or the
+    // method and the file for a file ("GET /printers/Quorvel.ppd").
+    QStringList Requests() const
+    {
+        // The scheduler logs a request a moment after it has answered it: a
+        // request of the test's own, which it logs after them, shows that it
+        // has logged every request answered before.
+        static const QString marker = QString::fromUtf8(ippOpString(kMarker));
+        ++FMarkers;
+        http_t *http = httpConnect2(QFile::encodeName(Socket()).constData(), 0, nullptr, AF_UNSPEC,
+                                    HTTP_ENCRYPTION_IF_REQUESTED, 1, 30000, nullptr);
+        if (http) {
+            ippDelete(cupsDoRequest(http, ippNewRequest(kMarker), "/"));
+            httpClose(http);
+        }
+        QStringList requests;
+        WaitFor(
+                [&] {
+                    requests = LoggedRequests();
+                    return requests.count(marker) >= FMarkers;
+                },
+                10000);
+        requests.removeAll(marker);
+        return requests;
+    }
+
     // The program's temporary files.
     QStringList ProgramTemporaryFiles() const
     {
@@ -187,6 +215,28 @@ private:
 
     QString ProgramTmpDir() const { return FDir.filePath(QStringLiteral("program-tmp")); }
 
+    // A request the program never makes.
+    static constexpr ipp_op_t kMarker = IPP_OP_CUPS_GET_CLASSES;
+
+    QStringList LoggedRequests() const
+    {
+        QStringList requests;
+        QFile file(FDir.filePath(QStringLiteral("log/access_log")));
+        if (!file.open(QIODevice::ReadOnly))
+            return requests;
+        // host group user [date] "method resource version" status bytes operation status
+        static const QRegularExpression line(
+                QStringLiteral(R"(^\S+ \S+ \S+ \[[^\]]*\] "(\S+) (\S+) [^"]*" \S+ \S+ (\S+) \S+$)"));
+        for (const QByteArray &text : file.readAll().split('\n')) {
+            const QRegularExpressionMatch match = line.match(QString::fromUtf8(text));
+            if (!match.hasMatch())
+                continue;
+            const QString operation = match.captured(3);
+            requests.append(operation != u'-' ? operation : match.captured(1) + u' ' + match.captured(2));
+        }
+        return requests;
+    }
+
     static bool Write(const QString &path, const QString &text)
     {
         QFile file(path);
@@ -219,7 +269,7 @@ private:
         const QString policy = QStringLiteral("Order allow,deny\nAllow all\n");
         if (!Write(dir.filePath(QStringLiteral("cupsd.conf")),
                    QStringLiteral("Listen %1\nLogLevel warn\nWebInterface No\nBrowsing No\n"
-                                  "DefaultAuthType None\n<Location />\n%2</Location>\n"
+                                  "AccessLogLevel all\nDefaultAuthType None\n<Location />\n%2</Location>\n"
                                   "<Location /admin>\n%2</Location>\n"
                                   "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n")
                            .arg(socket, policy)) ||
@@ -286,4 +336,5 @@ private:
     QByteArray FOldServer;
     QByteArray FOldTmpDir;
     QString FError;
+    mutable int FMarkers = 0;
 };
