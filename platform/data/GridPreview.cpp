@@ -213,8 +213,14 @@ TGridPreview::TGridPreview(TGridPrinter *gridPrinter, QWidget *parent)
     : QDialog(parent), FGridPrinter(gridPrinter)
 {
     setWindowTitle(PreviewText("Print Preview"));
-    FPrinter = PrintSetup::NewJob(QPrinter::HighResolution);
-    FLayout = gridPrinter->Layout(*FPrinter);
+    // A printer on a print queue asks the print server about the queue as it
+    // is made, while the window waits for each answer: the pages are laid out
+    // on the set-up's own printer, and the job's printer is made when the
+    // user prints. One for a PDF file, or without a server that answers,
+    // costs nothing and is made now.
+    if (PrintSetup::Printer().outputFormat() != QPrinter::NativeFormat || PrintServer::Silent())
+        FPrinter = PrintSetup::NewJob(QPrinter::HighResolution);
+    FLayout = gridPrinter->Layout(Printer());
 
     FView = new TGridPageView(this);
     FView->setObjectName(QStringLiteral("PageView"));
@@ -348,6 +354,11 @@ double TGridPreview::Zoom() const
     return FView->Zoom();
 }
 
+const QPrinter &TGridPreview::Printer() const
+{
+    return FPrinter ? *FPrinter : PrintSetup::Printer();
+}
+
 void TGridPreview::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -454,7 +465,7 @@ void TGridPreview::Relayout()
 {
     if (!FGridPrinter)
         return;
-    FLayout = FGridPrinter->Layout(*FPrinter, FLayout.Rows);
+    FLayout = FGridPrinter->Layout(Printer(), FLayout.Rows);
     FView->SetLayout(&FLayout);
     SetFit(FFit);
     GoToPage(FCurrentPage);
@@ -468,9 +479,17 @@ void TGridPreview::Print()
     // The windows work while the server is asked and the dialog is open:
     // the grid may go meanwhile.
     const QPointer<TGridPreview> self(this);
-    if (PrintServer::Ask(this, PrintServer::NeedOf(*FPrinter)) == PrintServer::TAnswer::Cancelled || !self ||
+    if (PrintServer::Ask(this, PrintServer::NeedOf(Printer())) == PrintServer::TAnswer::Cancelled || !self ||
         !FGridPrinter)
         return;
+    if (!FPrinter) {
+        std::unique_ptr<QPrinter> job = PrintSetup::NewJob(QPrinter::HighResolution);
+        if (!self || !FGridPrinter)
+            return;
+        FPrinter = std::move(job);
+        // Laid out on a PDF file should the server have stopped answering.
+        Relayout();
+    }
     if (!DialogProvider::Current().PrintDialog(this, *FPrinter, PageCount(), QString()) || !self ||
         !FGridPrinter)
         return;
@@ -486,7 +505,8 @@ void TGridPreview::PageSetup()
     const PrintServer::TCommand command;
     if (!PrintSetup::Edit(this))
         return;
-    PrintSetup::ApplyTo(*FPrinter);
+    if (FPrinter)
+        PrintSetup::ApplyTo(*FPrinter);
     Relayout();
 }
 

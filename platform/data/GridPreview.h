@@ -40,7 +40,8 @@ public:
     explicit TGridPreview(TGridPrinter *gridPrinter, QWidget *parent = nullptr);
     ~TGridPreview() override;
 
-    const QPrinter &Printer() const { return *FPrinter; }
+    // The job's printer, or the set-up's until the job's is made.
+    const QPrinter &Printer() const;
     const TGridPageLayout &PageLayout() const { return FLayout; }
     int PageCount() const { return FLayout.Pages(); }
     int CurrentPage() const { return FCurrentPage; }
@@ -74,7 +75,7 @@ private:
     void CloseLater();
 
     QPointer<TGridPrinter> FGridPrinter;
-    std::unique_ptr<QPrinter> FPrinter;
+    std::unique_ptr<QPrinter> FPrinter; // the job's, once made
     TGridPageLayout FLayout;
     TGridPageView *FView = nullptr;
     QLineEdit *FPageNumber = nullptr;

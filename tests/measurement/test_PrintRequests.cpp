@@ -140,9 +140,11 @@ private:
 // Each command asks about the queue once and makes each of its printers once
 // on it: a printer made anew on the default queue, a list of every queue
 // described, or a description asked again within the command, would each add
-// requests the window waits for. Qt's own print dialog asks for the list
-// twice and describes the queue once more itself. The first command of all
-// also makes the set-up on the default queue.
+// requests the window waits for. The preview is laid out on the set-up's
+// printer, and makes the job's printer only when the user prints; Qt's own
+// print dialog asks for the list twice and describes the queue once more
+// itself. The first command of all also makes the set-up on the default
+// queue.
 TEST_F(PrintRequests, EachCommandAsksAboutTheQueueOnce)
 {
     const struct
@@ -152,9 +154,9 @@ TEST_F(PrintRequests, EachCommandAsksAboutTheQueueOnce)
         std::function<QStringList()> run;
         int most;
     } cases[] = {
-            {"File > Print, the first command", false, [this] { return FilePrint(); }, 10},
-            {"File > Print", true, [this] { return FilePrint(); }, 6},
-            {"the preview's Print, until the print dialog", true, [this] { return PreviewPrint(); }, 11},
+            {"File > Print, the first command", false, [this] { return FilePrint(); }, 7},
+            {"File > Print", true, [this] { return FilePrint(); }, 0},
+            {"the preview's Print, until the print dialog", true, [this] { return PreviewPrint(); }, 14},
             {"Print setup, the first command", false, [this] { return PrintSetupOpens(); }, 8},
             {"Print setup", true, [this] { return PrintSetupOpens(); }, 4},
             {"Print Graph of two charts", true, [this] { return PrintGraph(); }, 9},
@@ -167,7 +169,9 @@ TEST_F(PrintRequests, EachCommandAsksAboutTheQueueOnce)
         }
         Asked();
         const QStringList asked = c.run();
-        EXPECT_GT(asked.size(), 0) << "the access log tells nothing";
+        if (c.most > 0) {
+            EXPECT_GT(asked.size(), 0) << "the access log tells nothing";
+        }
         EXPECT_LE(asked.size(), c.most) << qPrintable(asked.join(u'\n'));
         EXPECT_EQ(PrintSetup::Printer().printerName(), TPrivateCups::Queue());
     }
