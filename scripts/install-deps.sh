@@ -19,6 +19,8 @@ packages=(
   cups-client # lpadmin, with which the tests set up that queue
   cups-filters # the filters and the PDF printer driver of that queue
   xvfb # an X server of their own, on which the tests get real windows and window-system events
+  xauth # which xvfb-run needs, to run the program on a virtual screen
+  xdg-utils # xdg-open, through which the About and Help boxes open their e-mail link
   libxcb1-dev # libxcb, with which a test sends a window manager's close request to such a window
 )
 
