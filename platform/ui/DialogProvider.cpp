@@ -167,11 +167,14 @@ public:
         // A queue of a server that stopped answering while the dialog was
         // open cannot take the job; Qt then leaves the printer on a PDF file
         // without a name. The destinations are the queues, then the PDF file.
+        // The user learns why nothing prints, also when the dialog told
+        // already that the server went.
         const auto *destinations = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
         const bool queuePicked = destinations && destinations->currentIndex() < destinations->count() - 1;
-        if (queuePicked &&
-            PrintServer::Ask(parent, PrintServer::TNeed::Queue) != PrintServer::TAnswer::Answers)
+        if (queuePicked && PrintServer::Silent()) {
+            PrintServer::TellNoAnswer(parent);
             return false;
+        }
         paper.Keep();
         PrinterSettings::CopyChoices(choice, printer);
         return true;

@@ -544,8 +544,9 @@ TEST_F(QueuePrinting, SilentServerLeavesThePdfFileToPrintAndTellsWhy)
 // A server that stops answering while the print dialog is open is not
 // waited for: picking another of its queues, once the server is known as
 // silent or at once, before anything knows, costs the window the answer
-// limit at most, never the server's return. Printing there tells the user
-// that the server does not answer, and prints nothing, then or later.
+// limit at most, never the server's return. Once known, it is told while the
+// dialog is open. Printing there tells the user that the server does not
+// answer, also when told already, and prints nothing, then or later.
 TEST_F(QueuePrinting, ServerThatStopsAnsweringWhileTheDialogIsOpenIsNotWaitedFor)
 {
     const QString second = QStringLiteral("Second");
@@ -563,11 +564,15 @@ TEST_F(QueuePrinting, ServerThatStopsAnsweringWhileTheDialogIsOpenIsNotWaitedFor
         bool known = true;
         bool pickedWhileStopped = false;
         bool answering = false; // the window, after the queue was picked
+        qsizetype toldWhileOpen = -1;
         InPreview([&](TGridPreview &preview) {
             Print(preview, [&](QPrintDialog &dialog) {
                 stopped = std::make_unique<TStoppedServer>(cups);
-                if (c.waitUntilKnown)
+                if (c.waitUntilKnown) {
                     known = WaitFor([] { return PrintServer::Silent(); }, 20000);
+                    WaitFor([&] { return !real->MessageTexts().isEmpty(); }, 5000);
+                    toldWhileOpen = real->MessageTexts().size();
+                }
                 RealPrintDialog::ChooseQueue(dialog, second);
                 pickedWhileStopped = stopped->StillStopped();
                 const int before = stopped->Ticks();
@@ -578,9 +583,12 @@ TEST_F(QueuePrinting, ServerThatStopsAnsweringWhileTheDialogIsOpenIsNotWaitedFor
         EXPECT_TRUE(known);
         EXPECT_TRUE(pickedWhileStopped);
         EXPECT_TRUE(answering);
-        ASSERT_EQ(real->MessageTexts().size(), 1);
-        EXPECT_TRUE(real->MessageTexts().constFirst().contains(QStringLiteral("does not answer")))
-                << qPrintable(real->MessageTexts().constFirst());
+        if (c.waitUntilKnown) {
+            EXPECT_EQ(toldWhileOpen, 1);
+        }
+        ASSERT_EQ(real->MessageTexts().size(), c.waitUntilKnown ? 2 : 1);
+        for (const QString &told : real->MessageTexts())
+            EXPECT_TRUE(told.contains(QStringLiteral("does not answer"))) << qPrintable(told);
         stopped.reset();
         EXPECT_TRUE(cups.Jobs().isEmpty());
         EXPECT_TRUE(cups.Jobs(second).isEmpty());
