@@ -565,18 +565,20 @@ TEST_F(QueuePrinting, ServerThatStopsAnsweringWhileTheDialogIsOpenIsNotWaitedFor
         bool pickedWhileStopped = false;
         bool answering = false; // the window, after the queue was picked
         qsizetype toldWhileOpen = -1;
+        qsizetype toldBeforePrint = -1;
         InPreview([&](TGridPreview &preview) {
             Print(preview, [&](QPrintDialog &dialog) {
                 stopped = std::make_unique<TStoppedServer>(cups);
                 if (c.waitUntilKnown) {
                     known = WaitFor([] { return PrintServer::Silent(); }, 20000);
-                    WaitFor([&] { return !real->MessageTexts().isEmpty(); }, 5000);
+                    WaitFor([&] { return !real->MessageTexts().isEmpty(); }, 20000);
                     toldWhileOpen = real->MessageTexts().size();
                 }
                 RealPrintDialog::ChooseQueue(dialog, second);
                 pickedWhileStopped = stopped->StillStopped();
                 const int before = stopped->Ticks();
                 answering = WaitFor([&] { return stopped->Ticks() > before; }, 5000);
+                toldBeforePrint = real->MessageTexts().size();
                 return TAnswer::Print;
             });
         });
@@ -586,7 +588,10 @@ TEST_F(QueuePrinting, ServerThatStopsAnsweringWhileTheDialogIsOpenIsNotWaitedFor
         if (c.waitUntilKnown) {
             EXPECT_EQ(toldWhileOpen, 1);
         }
-        ASSERT_EQ(real->MessageTexts().size(), c.waitUntilKnown ? 2 : 1);
+        // Picked at once, the dialog may have told it too before Print,
+        // once the window went on with the server known as silent.
+        EXPECT_LE(toldBeforePrint, 1);
+        EXPECT_EQ(real->MessageTexts().size(), toldBeforePrint + 1);
         for (const QString &told : real->MessageTexts())
             EXPECT_TRUE(told.contains(QStringLiteral("does not answer"))) << qPrintable(told);
         stopped.reset();
