@@ -14,7 +14,6 @@
 #include <mutex>
 #include <optional>
 
-
 namespace {
 
 using TClock = std::chrono::steady_clock;

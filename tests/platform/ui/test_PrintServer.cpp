@@ -5,6 +5,7 @@
 #include "PrintSetupDialog.h"
 #include "PrivateCups.h"
 #include "ScriptedDialogProvider.h"
+#include "ServerNamed.h"
 #include "StoppedServer.h"
 #include "WhenModal.h"
 
@@ -278,30 +279,6 @@ TEST_F(SilentPrintServer, PrinterMadeOfflineAsksNoServer)
     }
     EXPECT_EQ(QPrinter(QPrinter::HighResolution).printerName(), TPrivateCups::Queue());
 }
-
-// libcups pointed at another print server for as long as it lives.
-class TServerNamed
-{
-public:
-    explicit TServerNamed(const QByteArray &server) : FOld(qgetenv("CUPS_SERVER"))
-    {
-        qputenv("CUPS_SERVER", server);
-        cupsSetServer(nullptr);
-    }
-    ~TServerNamed()
-    {
-        if (FOld.isNull())
-            qunsetenv("CUPS_SERVER");
-        else
-            qputenv("CUPS_SERVER", FOld);
-        cupsSetServer(nullptr);
-    }
-    TServerNamed(const TServerNamed &) = delete;
-    TServerNamed &operator=(const TServerNamed &) = delete;
-
-private:
-    QByteArray FOld;
-};
 
 // A print server that cannot be reached, whose connection fails only after
 // a while (as one to a host out of reach gives "No route to host" after some

@@ -2,6 +2,7 @@
 #include "PrintServer.h"
 #include "PrintServerGuard.h"
 #include "PrintServerWatch.h"
+#include "ServerNamed.h"
 
 #include <QByteArray>
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <thread>
 
 #include <arpa/inet.h>
-#include <cups/cups.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -82,10 +82,8 @@ class TSilentServer
 {
 public:
     TSilentServer(const QByteArray &host, int port)
-        : FOldServer(qgetenv("CUPS_SERVER")), FOldLimit(PrintServer::AnswerLimit())
+        : FNamed(host + ':' + QByteArray::number(port)), FOldLimit(PrintServer::AnswerLimit())
     {
-        qputenv("CUPS_SERVER", host + ':' + QByteArray::number(port));
-        cupsSetServer(nullptr);
         TKnownServer &known = KnownServer();
         known.SetLimit(std::chrono::milliseconds(200));
         known.SetServer({host, port});
@@ -101,11 +99,6 @@ public:
     {
         KnownServer().StopAll();
         KnownServer().SetLimit(FOldLimit);
-        if (FOldServer.isNull())
-            qunsetenv("CUPS_SERVER");
-        else
-            qputenv("CUPS_SERVER", FOldServer);
-        cupsSetServer(nullptr);
     }
 
     TSilentServer(const TSilentServer &) = delete;
@@ -114,7 +107,7 @@ public:
     bool Silent() const { return KnownServer().Silent(); }
 
 private:
-    QByteArray FOldServer;
+    const TServerNamed FNamed;
     std::chrono::milliseconds FOldLimit;
 };
 
